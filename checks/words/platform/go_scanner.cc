@@ -1,0 +1,1 @@
+// The Go tokenizer (to come with the Go extractor).

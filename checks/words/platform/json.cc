@@ -1,0 +1,1 @@
+// The JSON reader and writer (to come with the module.json extractor).

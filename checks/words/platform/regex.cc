@@ -1,0 +1,1 @@
+// Regular expressions over RE2 (to come with the matchers).
