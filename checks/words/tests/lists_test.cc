@@ -1,1 +1,144 @@
-// Unit tests of lists.
+// Unit tests of the list readers and the line reader under them.
+#include "lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/quote.h"
+#include "tests/testing.h"
+
+namespace words {
+namespace {
+
+class ListsTest : public TempDirTest {};
+
+TEST_F(ListsTest, ReadListTrimsAndSkipsBlankAndCommentLines) {
+  struct Row {
+    std::string name;
+    std::string content;
+    std::vector<std::string> want;
+  };
+  const std::string nbsp = "\xC2\xA0";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<Row> rows = {
+      {"empty", "", {}},
+      {"only comments and blanks", "# a list\n\n   \n\t# note\n", {}},
+      {"entries in order, repeats kept", "b\na\nb\n", {"b", "a", "b"}},
+      {"a hash after the first character",
+       "control plane # old\n",
+       {"control plane # old"}},
+      {"CRLF and a last line without a line feed", "a\r\nb\r\nc",
+       {"a", "b", "c"}},
+      {"tabs and no-break spaces trimmed, inner blanks kept",
+       "\t" + nbsp + "node  tools" + nbsp + "\t\n",
+       {"node  tools"}},
+      {"a byte order mark is no white space", bom + "# not a comment\n",
+       {bom + "# not a comment"}},
+      {"bytes taken unchanged", "a\xff\n", {"a\xff"}},
+      {"a lone carriage return is white space inside a line", "a\rb\n",
+       {"a\rb"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    write("list", row.content);
+    auto [entries, err] = readList(at("list"));
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_EQ(entries, row.want);
+  }
+}
+
+TEST_F(ListsTest, ReadListFaults) {
+  const std::string path = at("list");
+  {
+    auto [entries, err] = readList(path);
+    EXPECT_EQ(err.message(), "open " + path + ": no such file or directory");
+    EXPECT_TRUE(entries.empty());
+  }
+  {
+    makeDir("dir");
+    auto [entries, err] = readList(at("dir"));
+    EXPECT_EQ(err.message(), "read " + at("dir") + ": is a directory");
+    EXPECT_TRUE(entries.empty());
+  }
+  {
+    // 65535 bytes is the longest line; a carriage return counts.
+    write("list", "first\n" + std::string(65534, 'x') + "\r\nlast");
+    auto [entries, err] = readList(path);
+    EXPECT_FALSE(err) << err.message();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].size(), 65534u);
+  }
+  for (const std::string& tail : {std::string("\n"), std::string()}) {
+    SCOPED_TRACE(tail.empty() ? "at the end of the file" : "with a line feed");
+    write("list", "first\n" + std::string(65536, 'x') + tail + "never\n");
+    auto [entries, err] = readList(path);
+    EXPECT_EQ(err.message(),
+              "read " + path + ": a line is longer than 65535 bytes");
+    EXPECT_EQ(entries, std::vector<std::string>{"first"});
+  }
+}
+
+TEST_F(ListsTest, ReadLinesSplitsDaemonAndCommand) {
+  struct Row {
+    std::string content;
+    std::vector<retiredLine> want;
+    std::string err;
+  };
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::vector<Row> rows = {
+      {"# the list\ntrel-controller push\ntrel-controller module " + ellipsis +
+           "\n\nqir-trel-host hand-over\n",
+       {{"trel-controller", "push", false},
+        {"trel-controller", "module", true},
+        {"qir-trel-host", "hand-over", false}},
+       ""},
+      {"trel-controller module" + ellipsis + "\n",
+       {{"trel-controller", "module" + ellipsis, false}},
+       ""},
+      {"trel-controller\tmodule " + ellipsis + "\n",
+       {{"trel-controller", "module", true}},
+       ""},
+      {"# only a comment\n", {}, ""},
+      {"trel-controller\n", {}, R"(retired-lines: "trel-controller" is not `<daemon> <command>`)"},
+      {"trel-controller push now\n", {},
+       R"(retired-lines: "trel-controller push now" is not `<daemon> <command>`)"},
+      {"trel-controller " + ellipsis + "\n", {},
+       R"(retired-lines: "trel-controller" is not `<daemon> <command>`)"},
+      {"trel-controller module " + ellipsis + " " + ellipsis + "\n", {},
+       "retired-lines: \"trel-controller module " + ellipsis +
+           "\" is not `<daemon> <command>`"},
+      {"trel-controller  " + ellipsis + "\n", {},
+       R"(retired-lines: "trel-controller " is not `<daemon> <command>`)"},
+      {"trel-controller push\nbroken\n", {},
+       R"(retired-lines: "broken" is not `<daemon> <command>`)"},
+      {"trel-controller push\nqir x\xff\nlast\n", {},
+       R"(retired-lines: "qir x\xff" is not valid UTF-8)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(quote(row.content));
+    write("retired-lines", row.content);
+    auto [lines, err] = readLines(at("retired-lines"));
+    EXPECT_EQ(formatLines(lines), formatLines(row.want));
+    EXPECT_EQ(errorText(err), row.err.empty() ? "<nil>" : row.err);
+  }
+}
+
+TEST_F(ListsTest, ReadLinesPassesReadFaultsOnWithoutRecords) {
+  write("retired-lines", "trel-controller push\n" + std::string(70000, 'x'));
+  auto [lines, err] = readLines(at("retired-lines"));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(err.message(), "read " + at("retired-lines") +
+                               ": a line is longer than 65535 bytes");
+}
+
+TEST(Lists, FormatLines) {
+  EXPECT_EQ(formatLines({}), "[]");
+  EXPECT_EQ(formatLines({{"a", "b", false}, {"c", "d", true}}),
+            "[{daemon:a command:b withArgument:false} "
+            "{daemon:c command:d withArgument:true}]");
+}
+
+}  // namespace
+}  // namespace words

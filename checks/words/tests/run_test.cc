@@ -1,1 +1,249 @@
-// Unit tests of run.
+// Unit tests of the check run over small catalogues: the lists, the walk's
+// skip and selection rules, and every fault line with its status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main.h"
+#include "tests/testing.h"
+
+namespace words {
+namespace {
+
+const std::string kWordsEmpty =
+    "words: retired-words lists no word \u2014 the check would pass on "
+    "anything\n";
+const std::string kLinesEmpty =
+    "words: retired-lines lists no line \u2014 the check would pass on "
+    "anything\n";
+
+std::string clean(int words, int lines, int strings, int files) {
+  return "words: " + std::to_string(words) + " retired words and " +
+         std::to_string(lines) + " daemons' lines, none in the " +
+         std::to_string(strings) + " strings of " + std::to_string(files) +
+         " files\n";
+}
+
+// Replaces each "ROOT" in `s` with `root`.
+std::string withRoot(std::string s, const std::string& root) {
+  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
+       at = s.find("ROOT", at + root.size())) {
+    s.replace(at, 4, root);
+  }
+  return s;
+}
+
+class RunTest : public CatalogueTest {
+ protected:
+  struct Row {
+    std::string name;
+    std::function<void(RunTest&)> setup;
+    int status;
+    std::string out;  // "ROOT" stands for the catalogue's root
+    std::string err;
+  };
+
+  void runRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      TearDown();
+      SetUp();
+      row.setup(*this);
+      expectRun({row.status, withRoot(row.out, dir()), withRoot(row.err, dir())});
+    }
+  }
+};
+
+TEST_F(RunTest, ListsDecideWhetherTheCheckRuns) {
+  runRows({
+      {"sound lists and no module", [](RunTest&) {}, 0, clean(2, 2, 0, 0), ""},
+      {"retired-words missing",
+       [](RunTest& t) { std::remove(t.at("retired-words").c_str()); }, 2, "",
+       "words: open ROOT/retired-words: no such file or directory\n"},
+      {"retired-words a directory",
+       [](RunTest& t) {
+         std::remove(t.at("retired-words").c_str());
+         t.makeDir("retired-words");
+       },
+       2, "", "words: read ROOT/retired-words: is a directory\n"},
+      {"retired-words without entries",
+       [](RunTest& t) { t.write("retired-words", "# none yet\n\n  \n"); }, 2,
+       "", kWordsEmpty},
+      {"retired-words with a line too long",
+       [](RunTest& t) {
+         t.write("retired-words", "a\n" + std::string(65536, 'b') + "\n");
+       },
+       2, "", "words: read ROOT/retired-words: a line is longer than 65535 bytes\n"},
+      {"retired-words not valid UTF-8",
+       [](RunTest& t) { t.write("retired-words", "flavor\nsub\xffstrate\nx\xfe\n"); },
+       2, "", "words: retired-words: \"sub\\xffstrate\" is not valid UTF-8\n"},
+      {"retired-lines missing",
+       [](RunTest& t) { std::remove(t.at("retired-lines").c_str()); }, 2, "",
+       "words: open ROOT/retired-lines: no such file or directory\n"},
+      {"retired-lines without entries",
+       [](RunTest& t) { t.write("retired-lines", "# none\n"); }, 2, "",
+       kLinesEmpty},
+      {"retired-lines with a malformed entry after sound ones",
+       [](RunTest& t) {
+         t.write("retired-lines", "trel-controller push\ntrel-controller\n");
+       },
+       2, "",
+       "words: retired-lines: \"trel-controller\" is not `<daemon> "
+       "<command>`\n"},
+      {"a fault in modules comes before retired-lines",
+       [](RunTest& t) {
+         std::remove(t.at("retired-lines").c_str());
+         t.link("nowhere", "modules/a.go");
+       },
+       2, "",
+       "words: modules/a.go: open ROOT/modules/a.go: no such file or "
+       "directory\n"},
+  });
+}
+
+TEST_F(RunTest, TheWalkSelectsFilesByName) {
+  runRows({
+      {"modules missing",
+       [](RunTest& t) { std::remove(t.at("modules").c_str()); }, 2, "",
+       "words: lstat ROOT/modules: no such file or directory\n"},
+      {"modules a plain file",
+       [](RunTest& t) {
+         std::remove(t.at("modules").c_str());
+         t.write("modules", "package p\n");
+       },
+       0, clean(2, 2, 0, 0), ""},
+      {"modules a link to a directory",
+       [](RunTest& t) {
+         std::remove(t.at("modules").c_str());
+         t.write("real/a.go", "package p\n");
+         t.link("real", "modules");
+       },
+       0, clean(2, 2, 0, 0), ""},
+      {"skipped directories, walked look-alikes",
+       [](RunTest& t) {
+         for (const char* dir : {"test", "tests", "dist", "vendor", ".git",
+                                 "testdata", "node_modules"}) {
+           t.write(std::string("modules/m/") + dir + "/a.go", "");
+           t.write(std::string("modules/") + dir + "/a.go", "");
+         }
+         for (const char* dir : {"Test", "build", "tests2", ".cache"}) {
+           t.write(std::string("modules/m/") + dir + "/a.go", "");
+         }
+       },
+       0, clean(2, 2, 0, 4), ""},
+      {"names that select an extractor and names that do not",
+       [](RunTest& t) {
+         for (const char* name :
+              {"a.go", "a_test.ts", "a.d.ts", "b.js", "c.mjs", ".eslintrc.js",
+               "module.json", "sub/module.json"}) {
+           t.write(std::string("modules/m/") + name, "");
+         }
+         for (const char* name :
+              {"a_test.go", "a.test.ts", "b.spec.mjs", "c.test.go.txt",
+               "README.md", "Module.json", "x.GO", "a.tsx", "a.json",
+               "module.json.bak", "x.go.orig"}) {
+           t.write(std::string("modules/m/") + name, "");
+         }
+       },
+       0, clean(2, 2, 0, 8), ""},
+      {"a link in the tree is never walked into",
+       [](RunTest& t) {
+         t.write("outside/a.go", "");
+         t.link("../../outside", "modules/m/dir");
+       },
+       0, clean(2, 2, 0, 0), ""},
+      {"a link that selects an extractor is read through",
+       [](RunTest& t) {
+         t.write("outside/a.go", "");
+         t.link("../../outside/a.go", "modules/m/a.go");
+       },
+       0, clean(2, 2, 0, 1), ""},
+      {"a dangling link ends the run",
+       [](RunTest& t) { t.link("gone.ts", "modules/m/a.ts"); }, 2, "",
+       "words: modules/m/a.ts: open ROOT/modules/m/a.ts: no such file or "
+       "directory\n"},
+      {"a selected directory name is walked, not read",
+       [](RunTest& t) { t.write("modules/m/x.go/module.json", ""); }, 0,
+       clean(2, 2, 0, 1), ""},
+  });
+}
+
+// Runs the check over `root` as an unprivileged user, so that permissions
+// count even when the tests run as root.
+RunOutput runUnprivileged(const std::string& root) {
+  if (::geteuid() != 0) return runCheck(root);
+  int pipes[2][2];
+  if (::pipe(pipes[0]) != 0 || ::pipe(pipes[1]) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    const RunOutput got = runCheck(root);
+    (void)!::write(pipes[0][1], got.out.data(), got.out.size());
+    (void)!::write(pipes[1][1], got.err.data(), got.err.size());
+    ::_exit(got.status);
+  }
+  ::close(pipes[0][1]);
+  ::close(pipes[1][1]);
+  RunOutput got;
+  for (int k = 0; k < 2; ++k) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipes[k][0], buffer, sizeof buffer)) > 0) {
+      (k == 0 ? got.out : got.err).append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipes[k][0]);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  got.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return got;
+}
+
+TEST_F(RunTest, WhatCannotBeReadEndsTheRun) {
+  struct Unreadable {
+    std::string name;
+    std::function<void(RunTest&)> setup;
+    std::string err;
+  };
+  const std::vector<Unreadable> rows = {
+      {"a source without read permission",
+       [](RunTest& t) {
+         t.write("modules/m/a.go", "");
+         t.write("modules/m/b.go", "");
+         ::chmod(t.at("modules/m/a.go").c_str(), 0200);
+       },
+       "words: modules/m/a.go: open ROOT/modules/m/a.go: permission denied\n"},
+      {"a directory that cannot be opened",
+       [](RunTest& t) {
+         t.write("modules/m/a.go", "");
+         ::chmod(t.at("modules/m").c_str(), 0300);
+       },
+       "words: open ROOT/modules/m: permission denied\n"},
+      {"a directory that may be listed but not searched",
+       [](RunTest& t) {
+         t.write("modules/m/a.go", "");
+         ::chmod(t.at("modules/m").c_str(), 0644);
+       },
+       "words: modules/m/a.go: open ROOT/modules/m/a.go: permission denied\n"},
+  };
+  for (const Unreadable& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    // The unprivileged user must reach the catalogue.
+    ::chmod(dir().c_str(), 0755);
+    row.setup(*this);
+    const RunOutput got = runUnprivileged(dir());
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, withRoot(row.err, dir()));
+  }
+}
+
+}  // namespace
+}  // namespace words

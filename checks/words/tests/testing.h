@@ -22,7 +22,7 @@ RunOutput runCheck(std::string_view root);
 
 // Each test gets a fresh directory, removed with its content afterwards.
 class TempDirTest : public testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
@@ -43,7 +43,7 @@ class TempDirTest : public testing::Test {
 
 // A catalogue in the fresh directory: sound lists and an empty modules/.
 class CatalogueTest : public TempDirTest {
- protected:
+ public:
   void SetUp() override;
   // Runs the check over the catalogue.
   RunOutput runHere() { return runCheck(dir()); }
