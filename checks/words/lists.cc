@@ -41,11 +41,12 @@ Result<std::vector<retiredLine>> readLines(const std::string& path) {
     if (withArgument) e.remove_suffix(kArgumentMark.size());
     const auto parts = splitFields(e);
     if (parts.size() != 2) {
-      return {{}, Error("retired-lines: " + quote(e) +
-                        " is not `<daemon> <command>`")};
+      return {
+          {},
+          Error("retired-lines: " + quote(e) + " is not `<daemon> <command>`")};
     }
-    lines.push_back({std::string(parts[0]), std::string(parts[1]),
-                     withArgument});
+    lines.push_back(
+        {std::string(parts[0]), std::string(parts[1]), withArgument});
   }
   return {std::move(lines), {}};
 }

@@ -128,9 +128,8 @@ int run(std::string_view rootView, std::ostream& out, std::ostream& err) {
   // would let the check pass on it.
   for (const std::string& word : words) {
     if (!isValidUtf8(word)) {
-      return fault(err,
-                   Error("retired-words: " + quote(word) +
-                         " is not valid UTF-8"));
+      return fault(
+          err, Error("retired-words: " + quote(word) + " is not valid UTF-8"));
     }
   }
 

@@ -36,8 +36,8 @@ std::string reasonOf(int errnum) {
   char buffer[256];
   std::string reason = strerror_r(errnum, buffer, sizeof buffer);
   if (!reason.empty()) {
-    reason[0] = static_cast<char>(
-        std::tolower(static_cast<unsigned char>(reason[0])));
+    reason[0] =
+        static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   }
   return reason;
 }

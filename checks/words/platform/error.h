@@ -41,8 +41,7 @@ class [[nodiscard]] Error {
       : state_(std::move(state)) {}
 
   friend Error wrap(std::string_view context, Error cause);
-  friend Error osError(std::string_view op, std::string_view path,
-                       int errnum);
+  friend Error osError(std::string_view op, std::string_view path, int errnum);
 
   std::shared_ptr<const State> state_;
 };

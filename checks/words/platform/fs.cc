@@ -179,8 +179,9 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
     }
     entries.push_back({std::string(name), isDir});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return {std::move(entries), {}};
 }
 
@@ -192,7 +193,8 @@ Error walkDir(const std::string& path, const DirEntry& entry,
   auto [entries, listErr] = listDir(path);
   if (listErr) return visit(path, &entry, listErr).err;
   for (const DirEntry& child : entries) {
-    std::string childPath = path == "/" ? "/" + child.name : path + "/" + child.name;
+    std::string childPath =
+        path == "/" ? "/" + child.name : path + "/" + child.name;
     if (child.isDir) {
       if (Error e = walkDir(childPath, child, visit)) return e;
     } else if (Error e = visit(childPath, &child, Error()).err) {

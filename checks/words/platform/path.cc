@@ -83,8 +83,9 @@ Result<std::string> relPath(std::string_view base, std::string_view target) {
   std::string out;
   for (std::size_t k = common; k < from.size(); ++k) {
     if (from[k] == "..") {
-      return {{}, Error("cannot make " + cleanTarget + " relative to " +
-                        cleanBase)};
+      return {
+          {},
+          Error("cannot make " + cleanTarget + " relative to " + cleanBase)};
     }
     if (!out.empty()) out += '/';
     out += "..";

@@ -42,8 +42,8 @@ class TerseReport : public testing::EmptyTestEventListener {
       std::string_view file = result.file_name();
       const std::size_t slash = file.rfind('/');
       if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-      where = std::string(file) + ":" + std::to_string(result.line_number()) +
-              ": ";
+      where =
+          std::string(file) + ":" + std::to_string(result.line_number()) + ": ";
     }
     messages_.push_back(where + indent(message));
   }

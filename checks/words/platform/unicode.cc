@@ -80,9 +80,20 @@ void appendRune(std::string& out, char32_t r) {
 
 bool isWhiteSpace(char32_t r) {
   switch (r) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return r >= 0x2000 && r <= 0x200A;
@@ -150,7 +161,8 @@ std::vector<std::string_view> splitFields(std::string_view s) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     i += b < 0x80 ? 1 : decodeRune(s, i).size;
   }
-  if (fieldStart != std::string_view::npos) fields.push_back(s.substr(fieldStart));
+  if (fieldStart != std::string_view::npos)
+    fields.push_back(s.substr(fieldStart));
   return fields;
 }
 

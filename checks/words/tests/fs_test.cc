@@ -35,18 +35,19 @@ TEST_F(FsTest, ReadFileReadsEverythingOrSaysWhy) {
 std::vector<std::string> walkOf(const std::string& start,
                                 const std::string& skip = "") {
   std::vector<std::string> seen;
-  const Error err = walkTree(
-      start,
-      [&](const std::string& path, const DirEntry* entry,
-          const Error& failure) -> Result<Visit> {
-        if (failure) {
-          seen.push_back(path + ": " + failure.message());
-          return {Visit::kDescend, failure};
-        }
-        seen.push_back(path + (entry->isDir ? "!" : ""));
-        if (entry->isDir && entry->name == skip) return {Visit::kSkip, {}};
-        return {};
-      });
+  const Error err =
+      walkTree(start,
+               [&](const std::string& path, const DirEntry* entry,
+                   const Error& failure) -> Result<Visit> {
+                 if (failure) {
+                   seen.push_back(path + ": " + failure.message());
+                   return {Visit::kDescend, failure};
+                 }
+                 seen.push_back(path + (entry->isDir ? "!" : ""));
+                 if (entry->isDir && entry->name == skip)
+                   return {Visit::kSkip, {}};
+                 return {};
+               });
   if (err) seen.push_back("error: " + err.message());
   return seen;
 }
@@ -62,10 +63,9 @@ TEST_F(FsTest, WalkGoesDepthFirstInByteOrderAndNeverFollowsLinks) {
   link("../elsewhere", "m/link");
   const std::string m = at("m");
   EXPECT_EQ(walkOf(m, "skip"),
-            (std::vector<std::string>{m + "!", m + "/B.go", m + "/a!",
-                                      m + "/a/z.go", m + "/a.go", m + "/b.go",
-                                      m + "/link", m + "/skip!",
-                                      m + "/\xC3\xA9.go"}));
+            (std::vector<std::string>{
+                m + "!", m + "/B.go", m + "/a!", m + "/a/z.go", m + "/a.go",
+                m + "/b.go", m + "/link", m + "/skip!", m + "/\xC3\xA9.go"}));
 }
 
 TEST_F(FsTest, WalkStartsAtWhatTheStartPathIs) {
@@ -77,8 +77,8 @@ TEST_F(FsTest, WalkStartsAtWhatTheStartPathIs) {
   const std::string missing = at("missing");
   const std::string message =
       "lstat " + missing + ": no such file or directory";
-  EXPECT_EQ(walkOf(missing), (std::vector<std::string>{
-                                 missing + ": " + message, "error: " + message}));
+  EXPECT_EQ(walkOf(missing), (std::vector<std::string>{missing + ": " + message,
+                                                       "error: " + message}));
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ TEST(Quote, EscapesExactlyWhatIsNotPrintable) {
       {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
       {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
       {std::string("\0\x1b\x7f", 3), R"("\u0000\u001b\u007f")"},
-      {"caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6", "\"caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6\""},
-      {"a\xff" "b", R"("a\xffb")"},
+      {"caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6",
+       "\"caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6\""},
+      {"a\xff"
+       "b",
+       R"("a\xffb")"},
       {"\xE2\x80", R"("\xe2\x80")"},
       {"\xC2\xA0|\xC2\xAD|\xE2\x80\x8B", R"("\u00a0|\u00ad|\u200b")"},
       {"\xEF\xBB\xBF", R"("\ufeff")"},

@@ -54,7 +54,8 @@ class RunTest : public CatalogueTest {
       TearDown();
       SetUp();
       row.setup(*this);
-      expectRun({row.status, withRoot(row.out, dir()), withRoot(row.err, dir())});
+      expectRun(
+          {row.status, withRoot(row.out, dir()), withRoot(row.err, dir())});
     }
   }
 };
@@ -78,9 +79,12 @@ TEST_F(RunTest, ListsDecideWhetherTheCheckRuns) {
        [](RunTest& t) {
          t.write("retired-words", "a\n" + std::string(65536, 'b') + "\n");
        },
-       2, "", "words: read ROOT/retired-words: a line is longer than 65535 bytes\n"},
+       2, "",
+       "words: read ROOT/retired-words: a line is longer than 65535 bytes\n"},
       {"retired-words not valid UTF-8",
-       [](RunTest& t) { t.write("retired-words", "flavor\nsub\xffstrate\nx\xfe\n"); },
+       [](RunTest& t) {
+         t.write("retired-words", "flavor\nsub\xffstrate\nx\xfe\n");
+       },
        2, "", "words: retired-words: \"sub\\xffstrate\" is not valid UTF-8\n"},
       {"retired-lines missing",
        [](RunTest& t) { std::remove(t.at("retired-lines").c_str()); }, 2, "",

@@ -65,9 +65,11 @@ void TempDirTest::link(std::string_view target, std::string_view rel) {
 
 void CatalogueTest::SetUp() {
   TempDirTest::SetUp();
-  write("retired-words", "# words the glossary retired\ncontrol plane\nflavor\n");
+  write("retired-words",
+        "# words the glossary retired\ncontrol plane\nflavor\n");
   write("retired-lines",
-        "# daemon's lines\ntrel-controller push\ntrel-controller module \u2026\n");
+        "# daemon's lines\ntrel-controller push\ntrel-controller module "
+        "\u2026\n");
   makeDir("modules");
 }
 

@@ -40,14 +40,15 @@ TEST(Unicode, DecodeRuneTakesEachInvalidByteAlone) {
 }
 
 TEST(Unicode, WhiteSpaceIsTheUnicodeSet) {
-  const std::vector<char32_t> spaces = {0x09,   0x0A,   0x0B,   0x0C,  0x0D,
-                                        0x20,   0x85,   0xA0,   0x1680, 0x2000,
-                                        0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
-                                        0x3000};
-  for (char32_t r : spaces) EXPECT_TRUE(isWhiteSpace(r)) << std::hex << std::uint32_t{r};
+  const std::vector<char32_t> spaces = {
+      0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,
+      0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  for (char32_t r : spaces)
+    EXPECT_TRUE(isWhiteSpace(r)) << std::hex << std::uint32_t{r};
   const std::vector<char32_t> others = {0x08,   0x0E,   0x1C,   0x7F,
                                         0x180E, 0x200B, 0x2060, 0xFEFF};
-  for (char32_t r : others) EXPECT_FALSE(isWhiteSpace(r)) << std::hex << std::uint32_t{r};
+  for (char32_t r : others)
+    EXPECT_FALSE(isWhiteSpace(r)) << std::hex << std::uint32_t{r};
 }
 
 TEST(Unicode, TrimAndSplitAtUnicodeWhiteSpace) {
@@ -61,7 +62,11 @@ TEST(Unicode, TrimAndSplitAtUnicodeWhiteSpace) {
       {" \t\r\n", "", {}},
       {"control plane", "control plane", {"control", "plane"}},
       {"\xC2\xA0 a  b\t\xE3\x80\x80", "a  b", {"a", "b"}},
-      {"a\xE2\x80\xA8" "b", "a\xE2\x80\xA8" "b", {"a", "b"}},
+      {"a\xE2\x80\xA8"
+       "b",
+       "a\xE2\x80\xA8"
+       "b",
+       {"a", "b"}},
       // An invalid byte is never white space, not even one that looks like
       // the end of a no-break space.
       {"\xA0x\xA0", "\xA0x\xA0", {"\xA0x\xA0"}},
@@ -84,14 +89,15 @@ TEST(Unicode, PrintableIsLettersMarksNumbersPunctuationSymbolsAndSpace) {
     bool printable;
   };
   const std::vector<Row> rows = {
-      {' ', true},     {'a', true},     {'~', true},     {0x7F, false},
-      {0x1F, false},   {0xA0, false},   {0xAD, false},   {0xE9, true},
-      {0x0301, true},  {0x2014, true},  {0x2026, true},  {0x200B, false},
-      {0x2028, false}, {0xFEFF, false}, {0xE000, false}, {0x10FFFF, false},
+      {' ', true},     {'a', true},      {'~', true},     {0x7F, false},
+      {0x1F, false},   {0xA0, false},    {0xAD, false},   {0xE9, true},
+      {0x0301, true},  {0x2014, true},   {0x2026, true},  {0x200B, false},
+      {0x2028, false}, {0xFEFF, false},  {0xE000, false}, {0x10FFFF, false},
       {0x1F600, true}, {0xF0000, false},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(isPrintable(row.r), row.printable) << std::hex << std::uint32_t{row.r};
+    EXPECT_EQ(isPrintable(row.r), row.printable)
+        << std::hex << std::uint32_t{row.r};
   }
 }
 
