@@ -8,6 +8,7 @@
 #include "script_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,15 +53,18 @@ class Cursor {
   std::size_t pos_ = 0;
 };
 
-bool isQuote(char c) { return c == '\'' || c == '"' || c == '`'; }
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A byte outside literals that ends any chain of joined literals and has no
-// rule of its own.
-bool isPlain(char c) {
-  return !isQuote(c) && !isBlank(c) && c != '\n' && c != '/' && c != '+';
-}
+// rule of its own. A table, since most bytes of a script are such bytes.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (unsigned char c : std::string_view("'\"` \t\r\n/+")) plain[c] = false;
+  return plain;
+}();
+
+bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 
 std::int64_t countLineFeeds(std::string_view s) {
   return static_cast<std::int64_t>(std::count(s.begin(), s.end(), '\n'));
@@ -83,34 +87,59 @@ class ScriptScanner {
  private:
   // Applies the first rule that fits at the position and consumes what it
   // covers.
+  // The bytes that no rule but the last one fits are told apart first;
+  // among the others only "/" and "+" depend on what follows or came before.
   void step() {
     const char c = cur_.peek();
-    if (c == '\n') {
-      ++line_;
-      cur_.skip(1);
-    } else if (cur_.nextIs("//")) {
-      // The line feed that ends the comment is counted by the next step.
-      cur_.consumeUntil("\n");
-    } else if (cur_.nextIs("/*")) {
-      skipBlockComment();
-    } else if (isQuote(c)) {
-      readLiteral(c);
-    } else if (c == '+' && lastWasString_) {
-      joining_ = true;
-      cur_.skip(1);
-    } else if (isBlank(c)) {
-      cur_.skip(1);
-    } else {
-      // A name, a number, a "+" with no literal before it, a "/" that opens
-      // no comment, a form feed, a byte of a multi-byte character...
-      lastWasString_ = false;
-      joining_ = false;
-      if (c == '/' || c == '+') {
+    switch (c) {
+      case '\n':
+        ++line_;
         cur_.skip(1);
-      } else {
+        return;
+      case '/':
+        if (cur_.nextIs("//")) {
+          // The line feed that ends the comment is counted by the next step.
+          cur_.consumeUntil("\n");
+        } else if (cur_.nextIs("/*")) {
+          skipBlockComment();
+        } else {
+          separate();  // a "/" that opens no comment
+          cur_.skip(1);
+        }
+        return;
+      case '\'':
+      case '"':
+      case '`':
+        readLiteral(c);
+        return;
+      case '+':
+        if (lastWasString_) {
+          joining_ = true;
+          cur_.skip(1);
+        } else {
+          separate();  // a "+" with no literal before it does nothing
+          cur_.skip(1);
+        }
+        return;
+      case ' ':
+      case '\t':
+      case '\r':
+        cur_.consumeWhile(isBlank);
+        return;
+      default:
+        // A name, a number, a form feed, a byte of a multi-byte character:
+        // everything up to the next byte that has a rule of its own.
+        separate();
         cur_.consumeWhile(isPlain);
-      }
+        return;
     }
+  }
+
+  // Ends any chain of joined literals at a byte outside literals that is
+  // not a blank, a line feed, part of a comment or a "+" that joins.
+  void separate() {
+    lastWasString_ = false;
+    joining_ = false;
   }
 
   // Skips a block comment. Its end is the first "*/" after the opening
