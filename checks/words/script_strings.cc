@@ -86,9 +86,8 @@ class ScriptScanner {
 
  private:
   // Applies the first rule that fits at the position and consumes what it
-  // covers.
-  // The bytes that no rule but the last one fits are told apart first;
-  // among the others only "/" and "+" depend on what follows or came before.
+  // covers. Only "/" and "+" fit more than one rule, depending on the byte
+  // that follows or on the literal before.
   void step() {
     const char c = cur_.peek();
     switch (c) {
@@ -115,11 +114,10 @@ class ScriptScanner {
       case '+':
         if (lastWasString_) {
           joining_ = true;
-          cur_.skip(1);
         } else {
-          separate();  // a "+" with no literal before it does nothing
-          cur_.skip(1);
+          separate();  // a "+" with no literal before it joins nothing
         }
+        cur_.skip(1);
         return;
       case ' ':
       case '\t':
