@@ -33,6 +33,14 @@ Repaired repair(std::string_view s) {
   out.s.reserve(s.size() + 16);
   std::size_t i = 0;
   while (i < s.size()) {
+    // Runs of ASCII, most of any string, are copied without decoding.
+    std::size_t ascii = i;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) {
+      ++ascii;
+    }
+    out.s.append(s.substr(i, ascii - i));
+    i = ascii;
+    if (i == s.size()) break;
     const Decoded d = decodeRune(s, i);
     if (d.valid) {
       out.s.append(s.substr(i, static_cast<std::size_t>(d.size)));
