@@ -93,6 +93,9 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 
 std::vector<Span> Regex::search(std::string_view s) const {
   if (re_ == nullptr) return {};
+  // A group that takes no part comes back without data, so the subject must
+  // have some, even when it is empty.
+  if (s.data() == nullptr) s = std::string_view("", 0);
   Repaired repaired;
   const bool valid = isValidUtf8(s);
   if (!valid) repaired = repair(s);
@@ -134,11 +137,11 @@ bool Regex::matches(std::string_view s) const {
 }
 
 std::string quoteLiteral(std::string_view s) {
-  constexpr std::string_view kSpecial = "\\.+*?()|[]{}^$";
+  constexpr std::string_view kMetacharacters = "\\.+*?()|[]{}^$";
   std::string out;
   out.reserve(s.size() + 8);
   for (const char c : s) {
-    if (kSpecial.find(c) != std::string_view::npos) out += '\\';
+    if (kMetacharacters.find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
   return out;

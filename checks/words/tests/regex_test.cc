@@ -133,6 +133,12 @@ TEST(RegexTest, APatternThatDoesNotCompileMatchesNothing) {
   }
 }
 
+TEST(RegexTest, AnEmptyMatchOfAnEmptyStringHasOffsets) {
+  EXPECT_EQ(spansText(Regex("^(x?)$").search(std::string_view())),
+            "[[0,0) [0,0)]");
+  EXPECT_EQ(spansText(Regex("^(x?)$").search("")), "[[0,0) [0,0)]");
+}
+
 TEST(RegexTest, AMovedExpressionStillMatches) {
   Regex re("b");
   Regex moved = std::move(re);
