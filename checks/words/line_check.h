@@ -1,6 +1,7 @@
 // The daemon's-line check: finds a daemon's command line shown as something
-// to type in the gathered strings and returns one finding line per listed
-// line and string, sorted by bytes.
+// to type in the gathered strings and returns one finding per listed line
+// and string, sorted by bytes. The finding record, the line of a match and
+// the excerpt are the retired-word check's; printing is left to the run.
 #ifndef WORDS_LINE_CHECK_H_
 #define WORDS_LINE_CHECK_H_
 
@@ -8,12 +9,36 @@
 #include <vector>
 
 #include "lists.h"
+#include "platform/regex.h"
 #include "text.h"
+#include "word_check.h"
 
 namespace words {
 
-// Returns the finding lines for `lines` over `texts`, sorted in ascending
-// byte order; empty when nothing is found.
+// Returns the expression text of a retired line; the daemon D and the command
+// C are each quoted whole with quoteLiteral, and neither form folds case.
+// Without an argument: (?:^|[^\w-])(D\s+C)(?:$|[^\w-]), the line standing
+// whole anywhere. With one: (?m)(?:^|`)[ \t]*(?:\$[ \t]*)?(D\s+C\s+[^\s`]),
+// the line shown as typed: at the head of a line, after an optional "$"
+// prompt, or right after a backtick, and followed by the first character of
+// an argument. Its first group is the found line, from the daemon's first
+// byte to the command's last (or the argument's first character).
+std::string linePatternText(const retiredLine& l);
+
+// Returns the compiled expression of linePatternText(l). A record that is not
+// valid UTF-8 gives an expression that does not compile and matches nothing.
+Regex linePattern(const retiredLine& l);
+
+// Returns the findings of `lines` over `texts`, sorted as their finding
+// lines: for each record and text at most one, at the first match, with the
+// finding line "FILE:LINE: `D C` is a daemon's line — the operator types
+// `qir …` (kelda/hq ADR 0272) — in %q" (daemon and command as listed, one
+// blank between them; the excerpt). A record listed twice gives its findings
+// twice. Empty when nothing is found. Changes neither input.
+std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
+                                      const std::vector<text>& texts);
+
+// Returns the finding lines of findDaemonsLines(lines, texts).
 std::vector<std::string> checkLines(const std::vector<retiredLine>& lines,
                                     const std::vector<text>& texts);
 

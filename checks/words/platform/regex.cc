@@ -1,1 +1,150 @@
-// Regular expressions over RE2 (to come with the matchers).
+// Regular expressions over RE2, the only user of <re2/re2.h>. RE2 keeps the
+// check's matching rules as it stands but one: its classes match only valid
+// UTF-8 sequences, so a byte that is not part of one would stop a negated
+// class. Such a string is searched as a copy in which each invalid byte
+// stands as U+FFFD, and the offsets are mapped back; a valid string, nearly
+// every one, is searched in place.
+#include "platform/regex.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "platform/unicode.h"
+
+namespace words {
+
+namespace {
+
+// The UTF-8 form of U+FFFD, the stand-in for one invalid byte.
+constexpr std::string_view kStandIn = "\xEF\xBF\xBD";
+
+// A copy of a string that is not valid UTF-8, each invalid byte replaced by
+// kStandIn, with the offsets in the copy at which the stand-ins begin.
+struct Repaired {
+  std::string s;
+  std::vector<std::size_t> standIns;
+};
+
+Repaired repair(std::string_view s) {
+  Repaired out;
+  out.s.reserve(s.size() + 16);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // Runs of ASCII, most of any string, are copied without decoding.
+    std::size_t ascii = i;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) {
+      ++ascii;
+    }
+    out.s.append(s.substr(i, ascii - i));
+    i = ascii;
+    if (i == s.size()) break;
+    const Decoded d = decodeRune(s, i);
+    if (d.valid) {
+      out.s.append(s.substr(i, static_cast<std::size_t>(d.size)));
+    } else {
+      out.standIns.push_back(out.s.size());
+      out.s.append(kStandIn);
+    }
+    i += static_cast<std::size_t>(d.size);
+  }
+  return out;
+}
+
+// Returns the offset in the original string of offset `p` in the copy. Each
+// stand-in wholly before `p` took two bytes more than the byte it replaced.
+// An offset inside a stand-in (the engine does not give one, since matches
+// begin and end on characters) maps to the end of its byte.
+std::int64_t originalOffset(const std::vector<std::size_t>& standIns,
+                            std::size_t p) {
+  const auto first = std::partition_point(
+      standIns.begin(), standIns.end(),
+      [p](std::size_t c) { return c + kStandIn.size() <= p; });
+  const auto before = static_cast<std::size_t>(first - standIns.begin());
+  if (first != standIns.end() && *first < p) {
+    return static_cast<std::int64_t>(*first - 2 * before + 1);
+  }
+  return static_cast<std::int64_t>(p - 2 * before);
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern) : pattern_(pattern) {
+  RE2::Options options;
+  options.set_log_errors(false);  // the error is reported as a value
+  try {
+    auto re = std::make_unique<RE2>(re2::StringPiece(pattern), options);
+    if (re->ok()) {
+      groups_ = re->NumberOfCapturingGroups();
+      re_ = std::move(re);
+    } else {
+      error_ = re->error();
+    }
+  } catch (const std::exception& e) {
+    error_ = e.what();
+  }
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+std::vector<Span> Regex::search(std::string_view s) const {
+  if (re_ == nullptr) return {};
+  // A group that takes no part comes back without data, so the subject must
+  // have some, even when it is empty.
+  if (s.data() == nullptr) s = std::string_view("", 0);
+  Repaired repaired;
+  const bool valid = isValidUtf8(s);
+  if (!valid) repaired = repair(s);
+  const re2::StringPiece subject =
+      valid ? re2::StringPiece(s.data(), s.size())
+            : re2::StringPiece(repaired.s.data(), repaired.s.size());
+
+  std::vector<re2::StringPiece> found(static_cast<std::size_t>(groups_) + 1);
+  if (!re_->Match(subject, 0, subject.size(), RE2::UNANCHORED, found.data(),
+                  static_cast<int>(found.size()))) {
+    return {};
+  }
+  std::vector<Span> spans(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i].data() == nullptr) continue;  // the group took no part
+    const auto begin =
+        static_cast<std::size_t>(found[i].data() - subject.data());
+    const std::size_t end = begin + found[i].size();
+    if (valid) {
+      spans[i] = {static_cast<std::int64_t>(begin),
+                  static_cast<std::int64_t>(end)};
+    } else {
+      spans[i] = {originalOffset(repaired.standIns, begin),
+                  originalOffset(repaired.standIns, end)};
+    }
+  }
+  return spans;
+}
+
+bool Regex::matches(std::string_view s) const {
+  if (re_ == nullptr) return false;
+  if (isValidUtf8(s)) {
+    return re_->Match(re2::StringPiece(s.data(), s.size()), 0, s.size(),
+                      RE2::UNANCHORED, nullptr, 0);
+  }
+  const Repaired repaired = repair(s);
+  return re_->Match(repaired.s, 0, repaired.s.size(), RE2::UNANCHORED, nullptr,
+                    0);
+}
+
+std::string quoteLiteral(std::string_view s) {
+  constexpr std::string_view kMetacharacters = "\\.+*?()|[]{}^$";
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (const char c : s) {
+    if (kMetacharacters.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace words

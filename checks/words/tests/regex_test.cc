@@ -1,1 +1,172 @@
-// Unit tests of regex.
+// Unit tests of the expression layer: each matching rule the check depends
+// on, checked through the layer, with the offsets it gives back, above all
+// for strings that hold bytes that are not valid UTF-8.
+#include "platform/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/quote.h"
+
+namespace words {
+namespace {
+
+// The expression of the retired word "control plane".
+constexpr std::string_view kControlPlane =
+    R"((?i)(?:^|[^\w-])(control\s+plane(?:e?s)?)(?:$|[^\w-]))";
+
+std::string spansText(const std::vector<Span>& spans) {
+  std::string out = "[";
+  for (const Span& span : spans) {
+    if (out.size() > 1) out += ' ';
+    out +=
+        "[" + std::to_string(span.begin) + "," + std::to_string(span.end) + ")";
+  }
+  return out + "]";
+}
+
+TEST(RegexTest, KeepsTheMatchingRules) {
+  struct Row {
+    std::string name;
+    std::string pattern;
+    std::string s;
+    std::vector<Span> want;  // empty: no match
+  };
+  const std::vector<Row> rows = {
+      // Leftmost-first: the first alternative that leads to a match wins,
+      // and an optional part takes what it can.
+      {"first alternative", "a|ab", "ab", {{0, 1}}},
+      {"earliest start", "b|ab", "ab", {{0, 2}}},
+      {"greedy optional", "(plane(?:e?s)?)", "planes", {{0, 6}, {0, 6}}},
+      {"first alternative in a group",
+       "(a|ab)(c|bcd)(d*)",
+       "abcd",
+       {{0, 4}, {0, 1}, {1, 4}, {4, 4}}},
+      {"group that takes no part", "(x)?y", "y", {{0, 1}, {-1, -1}}},
+      // \w and \s are ASCII.
+      {"\\w is ASCII", R"(\w)", "\u00e9", {}},
+      {"\\w has the underscore", R"(\w)", "_", {{0, 1}}},
+      {"\\s has no vertical tab", R"(\s)", "\v", {}},
+      {"\\s has no no-break space", R"(\s)", "\u00a0", {}},
+      {"\\s has the form feed", R"(\s)", "\f", {{0, 1}}},
+      {"\\s in a class", R"([\s])", "\r", {{0, 1}}},
+      {"\\t in a class", R"([ \t])", "\t", {{0, 1}}},
+      // ^ and $ with and without (?m).
+      {"$ not before a final line feed", "a$", "a\n", {}},
+      {"$ at the end", "a$", "ba", {{1, 2}}},
+      {"^ not after a line feed", "^a", "\na", {}},
+      {"(?m) $ before a line feed", "(?m)a$", "a\n", {{0, 1}}},
+      {"(?m) ^ after a line feed", "(?m)^a", "b\na", {{2, 3}}},
+      // A negated class takes line feeds and characters outside ASCII.
+      {"negated class takes a line feed", R"([^\w-])", "\n", {{0, 1}}},
+      {"negated class takes a letter outside ASCII",
+       R"([^\w-])",
+       "\u00e9",
+       {{0, 2}}},
+      {"negated class takes the Kelvin sign", R"([^\w-])", "\u212a", {{0, 3}}},
+      // (?i) folds under Unicode simple folding, \w included.
+      {"k folds to the Kelvin sign", "(?i)k", "\u212a", {{0, 3}}},
+      {"s folds to the long s", "(?i)s", "\u017f", {{0, 2}}},
+      {"K folds to k", "(?i)K", "k", {{0, 1}}},
+      {"folded \\w takes the long s", R"((?i)\w)", "\u017f", {{0, 2}}},
+      {"folded \\w takes the Kelvin sign", R"((?i)\w)", "\u212a", {{0, 3}}},
+      {"folded negated class leaves the long s", R"((?i)[^\w-])", "\u017f", {}},
+      {"folded negated class leaves the Kelvin sign",
+       R"((?i)[^\w-])",
+       "\u212a",
+       {}},
+      {"no fold without (?i)", "k", "\u212a", {}},
+      // A byte that is not valid UTF-8 is one character no class names.
+      {"negated class takes an invalid byte", R"([^\w-])", "\xff", {{0, 1}}},
+      {"invalid byte before the word",
+       std::string(kControlPlane),
+       "x\xff"
+       "control plane",
+       {{1, 15}, {2, 15}}},
+      {"invalid byte after the word",
+       std::string(kControlPlane),
+       "control plane\xff",
+       {{0, 14}, {0, 13}}},
+      {"offsets after several invalid bytes",
+       "(b+)",
+       "\xff\xfe"
+       "a\xe2\x80"
+       "bb\xc3",
+       {{5, 7}, {5, 7}}},
+      {"\\w does not take an invalid byte", R"(\w)", "\xff", {}},
+      {"a literal U+FFFD takes an invalid byte",
+       "a\uFFFDb",
+       "xa\xff"
+       "b",
+       {{1, 4}}},
+      {"an invalid byte as the last character",
+       R"(a[^\s`])",
+       "a\xc3",
+       {{0, 2}}},
+      {"a NUL byte is a character",
+       std::string("a\0b", 3),
+       std::string("xa\0b", 4),
+       {{1, 4}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name + ": " + quote(row.pattern) + " on " + quote(row.s));
+    const Regex re(row.pattern);
+    ASSERT_TRUE(re.ok()) << re.error();
+    EXPECT_EQ(spansText(re.search(row.s)), spansText(row.want));
+    EXPECT_EQ(re.matches(row.s), !row.want.empty());
+  }
+}
+
+TEST(RegexTest, APatternThatDoesNotCompileMatchesNothing) {
+  const std::vector<std::string> patterns = {"(", "a\xff", "[z-a]", "x{2,1}"};
+  for (const std::string& pattern : patterns) {
+    SCOPED_TRACE(quote(pattern));
+    const Regex re(pattern);
+    EXPECT_FALSE(re.ok());
+    EXPECT_NE(re.error(), "");
+    EXPECT_EQ(re.pattern(), pattern);
+    EXPECT_TRUE(re.search("").empty());
+    EXPECT_TRUE(re.search("a\xff(").empty());
+    EXPECT_FALSE(re.matches("a\xff("));
+  }
+}
+
+TEST(RegexTest, AnEmptyMatchOfAnEmptyStringHasOffsets) {
+  EXPECT_EQ(spansText(Regex("^(x?)$").search(std::string_view())),
+            "[[0,0) [0,0)]");
+  EXPECT_EQ(spansText(Regex("^(x?)$").search("")), "[[0,0) [0,0)]");
+}
+
+TEST(RegexTest, AMovedExpressionStillMatches) {
+  Regex re("b");
+  Regex moved = std::move(re);
+  EXPECT_TRUE(moved.ok());
+  EXPECT_EQ(spansText(moved.search("ab")), "[[1,2)]");
+}
+
+TEST(RegexTest, QuoteLiteralEscapesTheFourteenCharacters) {
+  struct Row {
+    std::string s;
+    std::string want;
+  };
+  const std::vector<Row> rows = {
+      {R"(\.+*?()|[]{}^$)", R"(\\\.\+\*\?\(\)\|\[\]\{\}\^\$)"},
+      {"trel-console", "trel-console"},
+      {"a#b/c\"'`~", "a#b/c\"'`~"},
+      {"\u00e9\u2014", "\u00e9\u2014"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(quote(row.s));
+    EXPECT_EQ(quoteLiteral(row.s), row.want);
+    // Quoted text matches itself and nothing more.
+    const Regex re("^" + quoteLiteral(row.s) + "$");
+    ASSERT_TRUE(re.ok()) << re.error();
+    EXPECT_TRUE(re.matches(row.s));
+  }
+}
+
+}  // namespace
+}  // namespace words

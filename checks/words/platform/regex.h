@@ -1,0 +1,84 @@
+// Regular expressions in RE2 syntax, behind a small type of our own: compile
+// once, search many strings for the first match, get byte offsets back.
+// The layer fixes the matching rules the check relies on where the engine
+// would differ: a byte that is not part of valid UTF-8 counts as one
+// character that no class names, so a negated class matches it. What an
+// expression means, and what to build from a match, is left to the callers.
+#ifndef WORDS_PLATFORM_REGEX_H_
+#define WORDS_PLATFORM_REGEX_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace re2 {
+class RE2;
+}  // namespace re2
+
+namespace words {
+
+// The bytes [begin, end) of a searched string; both are -1 for a capturing
+// group that took no part in the match.
+struct Span {
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+
+  bool operator==(const Span&) const = default;
+};
+
+// A compiled regular expression in RE2 syntax. Matching is leftmost-first
+// (alternatives tried left to right, greedy parts taking as much as they
+// can first); `\w` is [0-9A-Za-z_] and `\s` is [\t\n\f\r ]; without (?m),
+// `^` and `$` match only at the very start and end of the string; a negated
+// class matches a line feed; (?i) folds letters under Unicode simple case
+// folding, `\w` included (so under (?i) U+017F and U+212A are word
+// characters). A byte that is not part of valid UTF-8 is searched as U+FFFD:
+// a negated class matches it, and so does a literal U+FFFD.
+// Construction never throws; a pattern that does not compile (a syntax error,
+// or a pattern that is not valid UTF-8) gives an expression that is not ok()
+// and matches nothing.
+class Regex {
+ public:
+  // Compiles `pattern`.
+  explicit Regex(std::string_view pattern);
+  ~Regex();
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  // Returns true iff the pattern compiled.
+  bool ok() const { return re_ != nullptr; }
+
+  // The reason the pattern did not compile; empty when ok().
+  const std::string& error() const { return error_; }
+
+  // The pattern as given.
+  const std::string& pattern() const { return pattern_; }
+
+  // Returns the first match in `s`: element 0 is the whole match, element i
+  // the i-th capturing group, offsets into `s` itself (also where `s` holds
+  // bytes that are not valid UTF-8). Returns an empty vector when nothing
+  // matches or the pattern did not compile.
+  std::vector<Span> search(std::string_view s) const;
+
+  // Returns true iff the expression matches anywhere in `s`.
+  bool matches(std::string_view s) const;
+
+ private:
+  std::string pattern_;
+  std::string error_;
+  std::unique_ptr<re2::RE2> re_;
+  int groups_ = 0;
+};
+
+// Returns `s` as literal text for an expression: a backslash before each of
+// the characters \ . + * ? ( ) | [ ] { } ^ $, every other byte unchanged.
+// Example: quoteLiteral("a.b") == "a\\.b"
+std::string quoteLiteral(std::string_view s);
+
+}  // namespace words
+
+#endif  // WORDS_PLATFORM_REGEX_H_
