@@ -251,3 +251,79 @@ TEST_F(RunTest, WhatCannotBeReadEndsTheRun) {
 
 }  // namespace
 }  // namespace words
+
+namespace words {
+namespace {
+
+const std::string kWordSummary =
+    " use(s) of a word the glossary retired (kelda/hq ADR 0244) \u2014 say it "
+    "in the glossary's word\n";
+const std::string kLineSummary =
+    " daemon's line(s) in what a module shows \u2014 the operator types one "
+    "command, qir (kelda/hq ADR 0272)\n";
+
+TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
+  runRows({
+      {"retired words, sorted by the whole line, duplicates kept",
+       [](RunTest& t) {
+         t.write("retired-words", "flavor\ncontrol plane\nflavor\n");
+         t.write("modules/m/ui.ts",
+                 "const a = 'ask the control plane';\n" +
+                     std::string(8, '\n') +
+                     "const b = 'two flavors' +\n  ' of it';\n");
+         t.write("modules/m/b.mjs", "x('\\n', 'substrate');\n");
+       },
+       1,
+       "modules/m/ui.ts:10: \"flavor\" is retired \u2014 in \"two flavors "
+       "of it\"\n"
+       "modules/m/ui.ts:10: \"flavor\" is retired \u2014 in \"two flavors "
+       "of it\"\n"
+       "modules/m/ui.ts:1: \"control plane\" is retired \u2014 in \"ask the "
+       "control plane\"\n"
+       "words: 3" +
+           kWordSummary,
+       ""},
+      {"retired words found leave retired-lines unread",
+       [](RunTest& t) {
+         std::remove(t.at("retired-lines").c_str());
+         t.write("modules/m/a.js", "say(`the\n  control\tplanes`)\n");
+       },
+       1,
+       "modules/m/a.js:2: \"control plane\" is retired \u2014 in \"the "
+       "control planes\"\n"
+       "words: 1" +
+           kWordSummary,
+       ""},
+      {"daemon's lines after a clean word check",
+       [](RunTest& t) {
+         t.write("modules/m/a.ts",
+                 "help(`run\n  $ trel-controller module check x`);\n"
+                 "tip(\"then `trel-controller push`\");\n");
+       },
+       1,
+       "modules/m/a.ts:2: `trel-controller module` is a daemon's line \u2014 "
+       "the operator types `qir \u2026` (kelda/hq ADR 0272) \u2014 in "
+       "\"run $ trel-controller module check x\"\n"
+       "modules/m/a.ts:3: `trel-controller push` is a daemon's line \u2014 "
+       "the operator types `qir \u2026` (kelda/hq ADR 0272) \u2014 in "
+       "\"then `trel-controller push`\"\n"
+       "words: 2" +
+           kLineSummary,
+       ""},
+      {"an empty retired-lines fails a catalogue with no daemon's line",
+       [](RunTest& t) {
+         t.write("retired-lines", "\n# nothing\n");
+         t.write("modules/m/a.ts", "ok('fine');\n");
+       },
+       2, "", kLinesEmpty},
+      {"clean strings are counted",
+       [](RunTest& t) {
+         t.write("modules/m/a.ts", "ok('fine', \"good\");\n");
+         t.write("modules/m/b.js", "// nothing\n");
+       },
+       0, clean(2, 2, 2, 2), ""},
+  });
+}
+
+}  // namespace
+}  // namespace words
