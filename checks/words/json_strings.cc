@@ -6,6 +6,8 @@
 // accepts takes no call stack in proportion.
 #include "json_strings.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/fs.h"
@@ -75,12 +77,16 @@ Result<std::vector<text>> jsonStringsIn(std::string_view src,
   return {std::move(texts), {}};
 }
 
+// The search is the C library's memmem: the encoded form begins with a
+// double quote, the commonest byte of JSON, which a search that looks for
+// the first byte first would stop at again and again.
 std::int64_t lineOf(std::string_view src, std::string_view s) {
   const std::string encoded = encodeJsonString(s);
-  const std::size_t at = src.find(encoded);
-  if (at == std::string_view::npos) return 0;
-  return 1 + std::count(src.begin(),
-                        src.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  const void* found =
+      ::memmem(src.data(), src.size(), encoded.data(), encoded.size());
+  if (found == nullptr) return 0;
+  const char* at = static_cast<const char*>(found);
+  return 1 + std::count(src.data(), at, '\n');
 }
 
 }  // namespace words

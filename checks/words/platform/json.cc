@@ -21,22 +21,28 @@ namespace words {
 JsonValue::JsonValue(JsonValue&&) noexcept = default;
 JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
 
-// Takes the children out before they are destroyed, so each value dies with
-// empty children and the depth of the call stack stays one.
+// Takes out the children that have children of their own before they are
+// destroyed, so each value dies with no grandchildren and the depth of the
+// call stack stays one whatever the depth of the value.
 JsonValue::~JsonValue() {
-  if (elements.empty() && members.empty()) return;
   std::vector<JsonValue> pending;
-  const auto takeChildren = [&pending](JsonValue& v) {
-    for (JsonValue& e : v.elements) pending.push_back(std::move(e));
-    for (JsonMember& m : v.members) pending.push_back(std::move(m.value));
-    v.elements.clear();
-    v.members.clear();
+  const auto takeContainers = [&pending](JsonValue& v) {
+    for (JsonValue& e : v.elements) {
+      if (!e.elements.empty() || !e.members.empty()) {
+        pending.push_back(std::move(e));
+      }
+    }
+    for (JsonMember& m : v.members) {
+      if (!m.value.elements.empty() || !m.value.members.empty()) {
+        pending.push_back(std::move(m.value));
+      }
+    }
   };
-  takeChildren(*this);
+  takeContainers(*this);
   while (!pending.empty()) {
     JsonValue v = std::move(pending.back());
     pending.pop_back();
-    takeChildren(v);
+    takeContainers(v);
   }
 }
 
@@ -182,7 +188,7 @@ Error Reader::finishValue(JsonValue& value, bool& needValue) {
   if (isArray) {
     top.value.elements.push_back(std::move(value));
   } else {
-    top.value.members.push_back({std::move(top.name), std::move(value)});
+    top.value.members.emplace_back(std::move(top.name), std::move(value));
   }
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();

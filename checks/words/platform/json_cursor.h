@@ -44,7 +44,8 @@ class JsonCursor {
   Error endInside(std::string_view what, std::size_t openedAt) const;
 
   // Each reads the token that begins at pos() and leaves pos() right after
-  // it, or returns the first fault in it (pos() is then unspecified).
+  // it, or returns the first fault in it (pos() is then not to be relied
+  // on).
   // readString: REQUIRES: peek() == '"'. `out` gets the decoded text, always
   // valid UTF-8: escapes resolved, a surrogate pair combined, a lone
   // surrogate half and each byte that is not part of valid UTF-8 as U+FFFD.
