@@ -1,1 +1,66 @@
-// Benchmarks of json strings.
+// Benchmarks of the module.json extractor: the reader alone, and the whole
+// extraction with lineOf's search for each description, over module.json
+// files of ten to ten thousand commands (bytes/s of input). Since lineOf
+// searches the source from its start for every description, the whole
+// extraction slows in proportion to the file's size as files grow.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "json_strings.h"
+#include "platform/json.h"
+
+namespace words {
+namespace {
+
+// A module.json with `commands` commands, each with a description of its
+// own, a setting and an array of notes, much as a large module writes it.
+std::string moduleJson(int commands) {
+  std::string out =
+      "{\n  \"name\": \"relay\",\n  \"version\": \"1.4.0\",\n"
+      "  \"description\": \"Forwards module events from one site to "
+      "another.\",\n  \"commands\": [\n";
+  for (int i = 0; i < commands; ++i) {
+    const std::string n = std::to_string(i);
+    out += "    {\"name\": \"command-" + n +
+           "\", \"timeout\": 30.5, \"hidden\": false,\n"
+           "     \"description\": \"Shows how far site " +
+           n + " has caught up \\u0026 what is left.\",\n" +
+           "     \"settings\": {\"retention\": {\"type\": \"duration\", "
+           "\"default\": \"90d\", \"description\": \"How long entries of " +
+           n + " are kept.\"}},\n" +
+           "     \"notes\": {\"description\": [\"Stops taking events.\", "
+           "\"Waits until queue " +
+           n + " is empty.\"]}}";
+    out += i + 1 < commands ? ",\n" : "\n";
+  }
+  return out + "  ]\n}\n";
+}
+
+void BM_DecodeJson(benchmark::State& state) {
+  const std::string src = moduleJson(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto result = decodeJson(src);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(src.size()));
+}
+BENCHMARK(BM_DecodeJson)->Arg(10)->Arg(1000)->Arg(10000);
+
+void BM_JsonStringsIn(benchmark::State& state) {
+  const std::string src = moduleJson(static_cast<int>(state.range(0)));
+  std::size_t records = 0;
+  for (auto _ : state) {
+    auto result = jsonStringsIn(src, "modules/relay/module.json");
+    records = result.value.size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(src.size()));
+  state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_JsonStringsIn)->Arg(10)->Arg(100)->Arg(1000);
+
+}  // namespace
+}  // namespace words

@@ -1,1 +1,213 @@
-// Unit tests of json strings.
+// Unit tests of the module.json extractor: which strings count as
+// descriptions, their order, the line that lineOf gives each (0 when the
+// file writes the string otherwise than the writer), decoding faults, and a
+// run over a catalogue whose module.json does not decode.
+#include "json_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/quote.h"
+#include "tests/testing.h"
+
+namespace words {
+namespace {
+
+const std::string kRel = "modules/relay/module.json";
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A record as the table gives it: its line and value.
+struct Record {
+  std::int64_t line;
+  std::string s;
+};
+
+struct ExtractRow {
+  std::string name;
+  std::string src;
+  std::vector<Record> want;
+  std::string wantErr = "";  // the whole message; empty for no error
+};
+
+// Shows records one a line, so a mismatch shows both lists whole.
+std::string show(const std::vector<Record>& records) {
+  std::string out;
+  for (const Record& r : records) {
+    out += std::to_string(r.line) + " " + quote(r.s) + "\n";
+  }
+  return out;
+}
+
+TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
+  const std::string fffd = "\uFFFD";
+  const std::vector<ExtractRow> rows = {
+      {"the description's own line",
+       "{\n  \"name\": \"relay\",\n  \"description\": \"the relay\"\n}\n",
+       {{3, "the relay"}}},
+      {"first place of the encoded form, here the name's value",
+       "{\n  \"name\": \"relay\",\n  \"description\": \"relay\"\n}\n",
+       {{2, "relay"}}},
+      {"the same string twice, both at its first place",
+       "{\"a\": {\"description\": \"x\"},\n \"b\": {\"description\": \"x\"}}",
+       {{1, "x"}, {1, "x"}}},
+      {"case matters", R"({"Description": "x"})", {}},
+      {"no blanks around the name", R"({"description ": "x"})", {}},
+      {"the decoded name counts", R"({"descr\u0069ption": "x"})", {{1, "x"}}},
+      {"an object under description counts by its own names",
+       R"({"description": {"summary": "x"}})",
+       {}},
+      {"description inside a description object",
+       R"({"description": {"description": "x"}})",
+       {{1, "x"}}},
+      {"object in an array",
+       R"({"items": [{"description": "c"}]})",
+       {{1, "c"}}},
+      {"arrays under description, in order",
+       R"({"description": ["a", ["b"]]})",
+       {{1, "a"}, {1, "b"}}},
+      {"an object in a described array starts afresh",
+       R"({"description": ["a", {"summary": "b", "description": "c"}]})",
+       {{1, "a"}, {1, "c"}}},
+      {"number", R"({"description": 3})", {}},
+      {"boolean", R"({"description": true})", {}},
+      {"null member", R"({"description": null})", {}},
+      {"only a string", R"("description")", {}},
+      {"only an array", R"(["a"])", {}},
+      {"only null", "null", {}},
+      {"repeated name: the later value",
+       R"({"description": "a", "description": "b"})",
+       {{1, "b"}}},
+      {"repeated name: the later value in its own place",
+       "{\"description\": \"a\",\n \"x\": {\"description\": \"c\"},\n "
+       "\"description\": \"b\"}",
+       {{2, "c"}, {3, "b"}}},
+      {"records in the order of the file",
+       "{\"description\": \"a\",\n \"commands\": [{\"description\": \"b\"}, "
+       "{\"description\": \"c\"}],\n \"z\": {\"description\": \"d\"}}",
+       {{1, "a"}, {2, "b"}, {2, "c"}, {3, "d"}}},
+      {"HTML characters unescaped: not found",
+       R"({"description": "use <name> & more"})",
+       {{0, "use <name> & more"}}},
+      {"HTML characters escaped as the writer does",
+       R"({"description": "use \u003cname\u003e \u0026 more"})",
+       {{1, "use <name> & more"}}},
+      {"escaped e-acute: not found",
+       "{\n\"description\": \"caf\\u00e9\"}",
+       {{0, "caf\u00e9"}}},
+      {"raw e-acute", "{\n\"description\": \"caf\u00e9\"}", {{2, "caf\u00e9"}}},
+      {"escaped line feed", R"({"description": "a\nb"})", {{1, "a\nb"}}},
+      {"escaped slash: not found",
+       "{\n\"description\": \"a\\/b\"}",
+       {{0, "a/b"}}},
+      {"control as the writer writes it",
+       "{\n\"description\": \"a\\u001fb\"}",
+       {{2,
+         "a\x1f"
+         "b"}}},
+      {"control in upper-case hex: not found",
+       "{\n\"description\": \"a\\u001Fb\"}",
+       {{0,
+         "a\x1f"
+         "b"}}},
+      {"the tail of an earlier string after an escaped quote",
+       "{\n\"a\": \"say \\\"x\",\n\"description\": \"x\"}",
+       {{2, "x"}}},
+      {"an earlier name",
+       "{\n\"relay\": 1,\n\"description\": \"relay\"}",
+       {{2, "relay"}}},
+      {"invalid UTF-8: U+FFFD and not found",
+       "{\"description\": \"a\xff"
+       "b\"}",
+       {{0, "a" + fffd + "b"}}},
+      {"lone surrogate: U+FFFD and not found",
+       R"({"description": "\ud800x"})",
+       {{0, fffd + "x"}}},
+      {"surrogate pair: escaped, so not found",
+       R"({"description": "\ud83d\ude00"})",
+       {{0, "\U0001F600"}}},
+      {"carriage return and line feed",
+       "{\r\n\"description\": \"x\"\r\n}",
+       {{2, "x"}}},
+      {"carriage returns alone count no line",
+       "{\r\"description\": \"x\"\r}",
+       {{1, "x"}}},
+      {"arrays 10000 deep", repeat("[", 10000) + repeat("]", 10000), {}},
+      {"a description 10000 deep",
+       "{\"description\": " + repeat("[", 9999) + "\"deep\"" +
+           repeat("]", 9999) + "}",
+       {{1, "deep"}}},
+
+      {"empty file", "", {}, "empty input: no JSON value"},
+      {"trailing bytes",
+       "{} x",
+       {},
+       "invalid character 'x' after the top-level value at line 1, byte 4"},
+      {"two values",
+       "{}{}",
+       {},
+       "invalid character '{' after the top-level value at line 1, byte 3"},
+      {"byte order mark",
+       "\xEF\xBB\xBF{\"description\": \"x\"}",
+       {},
+       "unexpected byte order mark at line 1, byte 1"},
+      {"too large a number",
+       R"({"n": 1e400})",
+       {},
+       "number too large for a double at line 1, byte 7"},
+      {"a fault after the descriptions",
+       "{\"description\": \"x\",\n \"n\": 1e400}",
+       {},
+       "number too large for a double at line 2, byte 7"},
+      {"arrays 10001 deep",
+       repeat("[", 10001) + repeat("]", 10001),
+       {},
+       "nesting deeper than 10000 levels at line 1, byte 10001"},
+  };
+  for (const ExtractRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto [texts, err] = jsonStringsIn(row.src, kRel);
+    EXPECT_EQ(err.message(), row.wantErr);
+    std::vector<Record> got;
+    for (const text& t : texts) {
+      EXPECT_EQ(t.file, kRel);
+      got.push_back({t.line, t.s});
+    }
+    EXPECT_EQ(show(got), show(row.want));
+  }
+}
+
+class JsonStringsFileTest : public TempDirTest {};
+
+TEST_F(JsonStringsFileTest, ReadsTheFileAndPassesReadErrorsUnchanged) {
+  write("module.json", "{\n\"description\": \"the relay\"}\n");
+  auto [texts, err] = jsonStrings(at("module.json"), kRel);
+  EXPECT_FALSE(err) << err.message();
+  EXPECT_EQ(texts, (std::vector<text>{{kRel, 2, "the relay"}}));
+
+  const std::string missing = at("missing.json");
+  auto [none, readErr] = jsonStrings(missing, kRel);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(readErr.message(),
+            "open " + missing + ": no such file or directory");
+}
+
+class JsonStringsRunTest : public CatalogueTest {};
+
+// NOTE: a run that reports a retired word found in a description, at the
+// line lineOf gives, is left to the matchers' tests; they find nothing yet.
+TEST_F(JsonStringsRunTest, AModuleJsonThatDoesNotDecodeEndsTheRunWithTwo) {
+  write("modules/relay/module.json", "{\n  \"description\": \"x\",\n}\n");
+  expectRun({2, "",
+             "words: modules/relay/module.json: invalid character '}' where a "
+             "member name should begin at line 3, byte 1\n"});
+}
+
+}  // namespace
+}  // namespace words
