@@ -145,7 +145,8 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
          for (const char* name :
               {"a.go", "a_test.ts", "a.d.ts", "b.js", "c.mjs", ".eslintrc.js",
                "module.json", "sub/module.json"}) {
-           t.write(std::string("modules/m/") + name, "");
+           const std::string path = std::string("modules/m/") + name;
+           t.write(path, path.ends_with(".json") ? "{}" : "");
          }
          for (const char* name :
               {"a_test.go", "a.test.ts", "b.spec.mjs", "c.test.go.txt",
@@ -172,7 +173,7 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
        "words: modules/m/a.ts: open ROOT/modules/m/a.ts: no such file or "
        "directory\n"},
       {"a selected directory name is walked, not read",
-       [](RunTest& t) { t.write("modules/m/x.go/module.json", ""); }, 0,
+       [](RunTest& t) { t.write("modules/m/x.go/module.json", "{}"); }, 0,
        clean(2, 2, 0, 1), ""},
   });
 }
