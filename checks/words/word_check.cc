@@ -32,7 +32,7 @@ std::string patternText(std::string_view word) {
 
 Regex pattern(std::string_view word) { return Regex(patternText(word)); }
 
-std::int64_t lineOf(const text& t, std::int64_t at) {
+std::int64_t lineOfMatch(const text& t, std::int64_t at) {
   if (t.line <= 0) return t.line;
   const auto before = static_cast<std::size_t>(clampOffset(at, t.s.size()));
   return t.line + std::count(t.s.begin(),
@@ -58,7 +58,7 @@ Finding findingAt(FindingKind kind, const text& t, Span found) {
   Finding f;
   f.kind = kind;
   f.file = t.file;
-  f.line = lineOf(t, found.begin);
+  f.line = lineOfMatch(t, found.begin);
   f.excerpt = excerpt(t.s, found.begin, found.end);
   return f;
 }

@@ -22,7 +22,7 @@ enum class FindingKind { kRetiredWord, kDaemonsLine };
 // other forms than its finding line.
 struct Finding {
   FindingKind kind = FindingKind::kRetiredWord;
-  // The text's file, and the line of the match (see lineOf).
+  // The text's file, and the line of the match (see lineOfMatch).
   std::string file;
   std::int64_t line = 0;
   // kRetiredWord: the retired word as listed.
@@ -54,7 +54,7 @@ Regex pattern(std::string_view word);
 // t.line plus the line feeds in t.s before `at` when t.line > 0, else t.line
 // unchanged (0 stays 0: the line is not known).
 // REQUIRES: 0 <= at <= t.s.size().
-std::int64_t lineOf(const text& t, std::int64_t at);
+std::int64_t lineOfMatch(const text& t, std::int64_t at);
 
 // Returns the excerpt round the bytes [from, to) of `s`: the bytes from
 // from - 50 (at least 0) up to to + 50 (at most the length of `s`), with every
