@@ -295,6 +295,18 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        "words: 1" +
            kWordSummary,
        ""},
+      {"a description's finding stands where its encoded form is",
+       [](RunTest& t) {
+         t.write("modules/m/module.json",
+                 "{\n  \"name\": \"m\",\n"
+                 "  \"description\": \"the substrate\\nand more flavors\"\n}\n");
+       },
+       1,
+       "modules/m/module.json:4: \"flavor\" is retired \u2014 in \"the "
+       "substrate and more flavors\"\n"
+       "words: 1" +
+           kWordSummary,
+       ""},
       {"daemon's lines after a clean word check",
        [](RunTest& t) {
          t.write("modules/m/a.ts",
