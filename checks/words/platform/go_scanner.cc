@@ -59,6 +59,35 @@ bool isDigitChar(std::int32_t c) {
   return isDigit(static_cast<char32_t>(c));
 }
 
+// Operators of one character that take an '=' after them to make another.
+struct OperatorWithAssign {
+  char c;
+  GoTokenKind plain;
+  GoTokenKind assign;
+};
+constexpr OperatorWithAssign kOperatorsWithAssign[] = {
+    {'*', GoTokenKind::kMul, GoTokenKind::kMulAssign},
+    {'/', GoTokenKind::kQuo, GoTokenKind::kQuoAssign},
+    {'%', GoTokenKind::kRem, GoTokenKind::kRemAssign},
+    {'^', GoTokenKind::kXor, GoTokenKind::kXorAssign},
+    {'=', GoTokenKind::kAssign, GoTokenKind::kEql},
+    {'!', GoTokenKind::kNot, GoTokenKind::kNeq},
+    {':', GoTokenKind::kColon, GoTokenKind::kDefine},
+};
+
+// Tokens of one character that no other character extends.
+struct Delimiter {
+  char c;
+  GoTokenKind kind;
+};
+constexpr Delimiter kDelimiters[] = {
+    {'(', GoTokenKind::kLparen}, {')', GoTokenKind::kRparen},
+    {'[', GoTokenKind::kLbrack}, {']', GoTokenKind::kRbrack},
+    {'{', GoTokenKind::kLbrace}, {'}', GoTokenKind::kRbrace},
+    {',', GoTokenKind::kComma},  {';', GoTokenKind::kSemicolon},
+    {'~', GoTokenKind::kTilde},
+};
+
 // A line end after one of these inserts a semicolon.
 bool endsStatement(GoTokenKind kind) {
   switch (kind) {
@@ -165,7 +194,6 @@ GoToken GoScanner::scan() {
     const std::int64_t pos = file_->pos(start);
     const std::int32_t c = ch_;
     GoTokenKind kind;
-    std::string_view lit;
     if (isLetterChar(c)) {
       kind = scanIdentifier();
     } else if ((c >= '0' && c <= '9') ||
@@ -190,9 +218,9 @@ GoToken GoScanner::scan() {
           scanString(start);
           break;
         case '`':
-          kind = GoTokenKind::kString;
-          lit = scanRawString(start);
-          break;
+          // Its text lacks the carriage returns, so it is not the source's.
+          insertSemi_ = true;
+          return {pos, GoTokenKind::kString, scanRawString(start)};
         case '\'':
           kind = GoTokenKind::kChar;
           scanRune(start);
@@ -216,8 +244,7 @@ GoToken GoScanner::scan() {
       }
     }
     insertSemi_ = endsStatement(kind);
-    if (lit.data() == nullptr) lit = src_.substr(start, offset_ - start);
-    return {pos, kind, lit};
+    return {pos, kind, src_.substr(start, offset_ - start)};
   }
 }
 
@@ -246,20 +273,6 @@ GoTokenKind GoScanner::scanOperator(std::int32_t c) {
       return ch_ == '+' ? take(K::kInc) : withAssign(K::kAdd, K::kAddAssign);
     case '-':
       return ch_ == '-' ? take(K::kDec) : withAssign(K::kSub, K::kSubAssign);
-    case '*':
-      return withAssign(K::kMul, K::kMulAssign);
-    case '/':
-      return withAssign(K::kQuo, K::kQuoAssign);
-    case '%':
-      return withAssign(K::kRem, K::kRemAssign);
-    case '^':
-      return withAssign(K::kXor, K::kXorAssign);
-    case '=':
-      return withAssign(K::kAssign, K::kEql);
-    case '!':
-      return withAssign(K::kNot, K::kNeq);
-    case ':':
-      return withAssign(K::kColon, K::kDefine);
     case '|':
       return ch_ == '|' ? take(K::kLogicalOr)
                         : withAssign(K::kOr, K::kOrAssign);
@@ -289,27 +302,16 @@ GoTokenKind GoScanner::scanOperator(std::int32_t c) {
         return take(K::kEllipsis);
       }
       return K::kPeriod;
-    case ',':
-      return K::kComma;
-    case ';':
-      return K::kSemicolon;
-    case '(':
-      return K::kLparen;
-    case ')':
-      return K::kRparen;
-    case '[':
-      return K::kLbrack;
-    case ']':
-      return K::kRbrack;
-    case '{':
-      return K::kLbrace;
-    case '}':
-      return K::kRbrace;
-    case '~':
-      return K::kTilde;
     default:
-      return K::kIllegal;
+      break;
   }
+  for (const OperatorWithAssign& op : kOperatorsWithAssign) {
+    if (op.c == c) return withAssign(op.plain, op.assign);
+  }
+  for (const Delimiter& d : kDelimiters) {
+    if (d.c == c) return d.kind;
+  }
+  return K::kIllegal;
 }
 
 bool GoScanner::skipComment(std::size_t start) {

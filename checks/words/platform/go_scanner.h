@@ -146,18 +146,29 @@ class GoScanner {
  private:
   static constexpr std::int32_t kEofChar = -1;
 
+  // The only step that advances: moves to the next character, records a
+  // new line after a line feed, and complains about a NUL byte, a byte of
+  // invalid UTF-8 and a byte order mark after the start, wherever they are.
   void next();
+  // Returns true iff the byte after the current character is `c`.
   bool peekIs(char c) const;
+  // Reports a fault at byte `offset`, resolved with the directives so far.
   void error(std::size_t offset, std::string message);
 
   void skipWhitespace();
   GoTokenKind scanIdentifier();
+  struct NumberScan;
   int scanDigits(int base, std::size_t* invalidAt);
+  void scanMantissa(NumberScan& n);
+  void scanExponent(NumberScan& n);
   GoTokenKind scanNumber();
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
   bool scanEscape(char32_t quote);
+  bool scanEscapeDigits(int digits, int base, std::uint32_t& value);
+  // Skips the comment whose "/" is at `start`, recording a line directive
+  // in it; returns true iff it is a block comment that holds a line feed.
   bool skipComment(std::size_t start);
   void lineDirective(std::size_t textStart, std::size_t textEnd,
                      std::size_t effectAt);

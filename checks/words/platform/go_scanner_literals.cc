@@ -90,88 +90,108 @@ int GoScanner::scanDigits(int base, std::size_t* invalidAt) {
   }
 }
 
-GoTokenKind GoScanner::scanNumber() {
-  const std::size_t start = offset_;
+// What scanning one number literal has found so far.
+struct GoScanner::NumberScan {
+  std::size_t start = 0;
   GoTokenKind kind = GoTokenKind::kInt;
   int base = 10;
   char prefix = 0;  // 'x', 'o', 'b', '0' for a legacy octal, 0 for none
-  int seen = 0;
+  int seen = 0;     // 1: a digit, 2: a separator
   std::size_t invalidDigit = kNone;
-  std::size_t mantissaEnd = kNone;
-  std::size_t radixPoint = kNone;
+  std::size_t mantissaEnd = kNone;  // after the prefix and integer digits
+  std::size_t radixPoint = kNone;   // of a binary or octal literal
+
+  bool prefixed() const {
+    return prefix == 'x' || prefix == 'o' || prefix == 'b';
+  }
+};
+
+void GoScanner::scanMantissa(NumberScan& n) {
   if (ch_ != '.') {
     if (ch_ == '0') {
       next();
       switch (lower(ch_)) {
         case 'x':
-          base = 16;
-          prefix = 'x';
+          n.base = 16;
+          n.prefix = 'x';
           next();
           break;
         case 'o':
-          base = 8;
-          prefix = 'o';
+          n.base = 8;
+          n.prefix = 'o';
           next();
           break;
         case 'b':
-          base = 2;
-          prefix = 'b';
+          n.base = 2;
+          n.prefix = 'b';
           next();
           break;
         default:
-          base = 8;
-          prefix = '0';
-          seen = 1;
+          n.base = 8;
+          n.prefix = '0';
+          n.seen = 1;
       }
     }
-    seen |= scanDigits(base, &invalidDigit);
-    mantissaEnd = offset_;
+    n.seen |= scanDigits(n.base, &n.invalidDigit);
+    n.mantissaEnd = offset_;
   }
   if (ch_ == '.') {
-    kind = GoTokenKind::kFloat;
-    if (prefix == 'o' || prefix == 'b') radixPoint = offset_;
+    n.kind = GoTokenKind::kFloat;
+    if (n.prefix == 'o' || n.prefix == 'b') n.radixPoint = offset_;
     next();
-    seen |= scanDigits(base, &invalidDigit);
+    n.seen |= scanDigits(n.base, &n.invalidDigit);
   }
-  // The complaints come in a fixed order, whatever their places.
-  const bool prefixed = prefix == 'x' || prefix == 'o' || prefix == 'b';
-  if (prefixed && (seen & 1) == 0) {
-    error(mantissaEnd, std::string(literalName(prefix)) + " has no digits");
-  }
-  if (radixPoint != kNone) {
-    error(radixPoint,
-          std::string("invalid radix point in ") + literalName(prefix));
-  }
+}
+
+void GoScanner::scanExponent(NumberScan& n) {
   const std::int32_t e = lower(ch_);
-  if (e == 'e' || e == 'p') {
-    if (e == 'e' && prefixed) {
-      error(offset_, "'e' exponent requires decimal mantissa");
-    } else if (e == 'p' && prefix != 'x') {
-      error(offset_, "'p' exponent requires hexadecimal mantissa");
+  if (e != 'e' && e != 'p') {
+    if (n.prefix == 'x' && n.kind == GoTokenKind::kFloat) {
+      error(offset_, "hexadecimal mantissa requires a 'p' exponent");
     }
-    next();
-    kind = GoTokenKind::kFloat;
-    if (ch_ == '+' || ch_ == '-') next();
-    const int exponent = scanDigits(10, nullptr);
-    seen |= exponent;
-    if ((exponent & 1) == 0) error(offset_, "exponent has no digits");
-  } else if (prefix == 'x' && kind == GoTokenKind::kFloat) {
-    error(offset_, "hexadecimal mantissa requires a 'p' exponent");
+    return;
   }
+  if (e == 'e' && n.prefixed()) {
+    error(offset_, "'e' exponent requires decimal mantissa");
+  } else if (e == 'p' && n.prefix != 'x') {
+    error(offset_, "'p' exponent requires hexadecimal mantissa");
+  }
+  next();
+  n.kind = GoTokenKind::kFloat;
+  if (ch_ == '+' || ch_ == '-') next();
+  const int exponent = scanDigits(10, nullptr);
+  n.seen |= exponent;
+  if ((exponent & 1) == 0) error(offset_, "exponent has no digits");
+}
+
+GoTokenKind GoScanner::scanNumber() {
+  NumberScan n;
+  n.start = offset_;
+  scanMantissa(n);
+  // The complaints come in a fixed order, whatever their places.
+  if (n.prefixed() && (n.seen & 1) == 0) {
+    error(n.mantissaEnd, std::string(literalName(n.prefix)) + " has no digits");
+  }
+  if (n.radixPoint != kNone) {
+    error(n.radixPoint,
+          std::string("invalid radix point in ") + literalName(n.prefix));
+  }
+  scanExponent(n);
   if (ch_ == 'i') {
-    kind = GoTokenKind::kImag;
+    n.kind = GoTokenKind::kImag;
     next();
   }
-  if (kind == GoTokenKind::kInt && invalidDigit != kNone) {
-    error(invalidDigit, std::string("invalid digit '") + src_[invalidDigit] +
-                            "' in " + literalName(prefix));
+  if (n.kind == GoTokenKind::kInt && n.invalidDigit != kNone) {
+    error(n.invalidDigit, std::string("invalid digit '") +
+                              src_[n.invalidDigit] + "' in " +
+                              literalName(n.prefix));
   }
-  if ((seen & 2) != 0) {
+  if ((n.seen & 2) != 0) {
     const std::size_t at =
-        invalidSeparator(src_.substr(start, offset_ - start));
-    if (at != kNone) error(start + at, "'_' must separate successive digits");
+        invalidSeparator(src_.substr(n.start, offset_ - n.start));
+    if (at != kNone) error(n.start + at, "'_' must separate successive digits");
   }
-  return kind;
+  return n.kind;
 }
 
 bool GoScanner::scanEscape(char32_t quote) {
@@ -226,6 +246,16 @@ bool GoScanner::scanEscape(char32_t quote) {
       return false;
   }
   std::uint32_t value = 0;
+  if (!scanEscapeDigits(digits, base, value)) return false;
+  if (value > max || (value >= 0xD800 && value <= 0xDFFF)) {
+    error(at, base == 8 ? "octal escape value above 255"
+                        : "invalid code point in escape sequence");
+    return false;
+  }
+  return true;
+}
+
+bool GoScanner::scanEscapeDigits(int digits, int base, std::uint32_t& value) {
   for (; digits > 0; --digits) {
     const int d = digitValue(ch_);
     if (d >= base) {
@@ -238,11 +268,6 @@ bool GoScanner::scanEscape(char32_t quote) {
     value = value * static_cast<std::uint32_t>(base) +
             static_cast<std::uint32_t>(d);
     next();
-  }
-  if (value > max || (value >= 0xD800 && value <= 0xDFFF)) {
-    error(at, base == 8 ? "octal escape value above 255"
-                        : "invalid code point in escape sequence");
-    return false;
   }
   return true;
 }

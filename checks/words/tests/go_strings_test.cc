@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/quote.h"
 #include "tests/testing.h"
 
@@ -166,6 +168,41 @@ TEST_F(GoStringsRunTest, TestTheLastFaultOfAFileIsReported) {
   expectRun({2, "",
              "words: modules/a/b/c.go: modules/a/b/c.go:4:9: more than one "
              "character in rune literal\n"});
+}
+
+// Real Go code tokenizes without a complaint. Opt in by naming a directory
+// of Go sources in WORDS_GO_CORPUS (a Debian package's /usr/share/gocode,
+// say); testdata directories are left out, since they hold files broken on
+// purpose.
+TEST(GoStringsCorpus, TestRealGoSourcesScanCleanly) {
+  const char* dir = std::getenv("WORDS_GO_CORPUS");
+  if (dir == nullptr || *dir == '\0') {
+    GTEST_SKIP() << "WORDS_GO_CORPUS names no directory of Go sources";
+  }
+  std::string faults;
+  std::int64_t files = 0;
+  std::int64_t records = 0;
+  const Error walkErr = walkTree(
+      dir,
+      [&](const std::string& path, const DirEntry* entry,
+          const Error& failure) -> Result<Visit> {
+        if (failure) return {Visit::kDescend, failure};
+        if (entry->isDir) {
+          return {entry->name == "testdata" ? Visit::kSkip : Visit::kDescend,
+                  {}};
+        }
+        if (!entry->name.ends_with(".go")) return {};
+        auto [texts, err] = goStrings(path, path);
+        if (err) faults += err.message() + "\n";
+        ++files;
+        records += static_cast<std::int64_t>(texts.size());
+        return {};
+      });
+  EXPECT_FALSE(walkErr) << walkErr.message();
+  EXPECT_GT(files, 0);
+  EXPECT_EQ(faults, "");
+  RecordProperty("files", std::to_string(files));
+  RecordProperty("records", std::to_string(records));
 }
 
 }  // namespace
