@@ -1,21 +1,57 @@
-// The extractor of the string literals of a Go source file, joined across `+`, through the Go tokenizer.
-// NOTE: for now it only reads the file, so that a read fault is reported,
-// and yields no strings; the extraction itself comes next.
+// The extractor of the string literals of a Go source file. The Go tokenizer
+// takes the file apart by the language's lexical rules; this keeps the
+// string literals, joins a chain of them linked by `+` into one record on
+// the line of its first literal, and keeps the tokenizer's last complaint.
+// What the strings are checked for is the matchers' business.
 #include "go_strings.h"
 
 #include "platform/fs.h"
+#include "platform/go_position.h"
+#include "platform/go_scanner.h"
+#include "platform/go_unquote.h"
 
 namespace words {
 
 Result<std::vector<text>> goStrings(const std::string& path,
-                                  const std::string& rel) {
+                                    const std::string& rel) {
   auto [src, err] = readFile(path);
   if (err) return {{}, err};
   return goStringsIn(src, rel);
 }
 
-Result<std::vector<text>> goStringsIn(std::string_view, const std::string&) {
-  return {};
+Result<std::vector<text>> goStringsIn(std::string_view src,
+                                      const std::string& rel) {
+  GoPositionTable table;
+  GoFile& file = table.addFile(rel, src.size());
+  Result<std::vector<text>> result;
+  // The last complaint wins: each one replaces the one before.
+  GoScanner scanner(
+      file, src, [&result](const GoPosition& pos, std::string_view message) {
+        result.err = Error(pos.text() + ": " + std::string(message));
+      });
+  std::vector<text>& records = result.value;
+  bool current = false;  // records.back() may still be joined to
+  bool joining = false;  // a `+` followed its last literal
+  for (GoToken tok = scanner.scan(); tok.kind != GoTokenKind::kEof;
+       tok = scanner.scan()) {
+    if (tok.kind == GoTokenKind::kString) {
+      if (!(current && joining)) {
+        records.push_back({rel, table.position(tok.pos).line, {}});
+        current = true;
+      }
+      // A literal that cannot be unquoted comes with a complaint; its
+      // record keeps it as written, quotes and all.
+      std::string& s = records.back().s;
+      if (appendUnquoted(tok.lit, s)) s.append(tok.lit);
+      joining = false;
+    } else if (tok.kind == GoTokenKind::kAdd && current) {
+      joining = true;
+    } else {
+      current = false;
+      joining = false;
+    }
+  }
+  return result;
 }
 
 }  // namespace words

@@ -1,1 +1,375 @@
-// Unit tests of go scanner.
+// Unit tests of the Go tokenizer: the token stream with its inserted
+// semicolons, the place and order of every kind of complaint, and positions
+// with line directives applied. Each table renders what the scanner gave as
+// one string, so a mismatch shows the whole stream.
+#include "platform/go_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace words {
+namespace {
+
+using K = GoTokenKind;
+
+struct Scanned {
+  std::string tokens;               // "IDENT(x) := STRING("a") NL"
+  std::vector<std::string> errors;  // "POS: message", in order
+  std::vector<std::string> idents;  // each identifier's position, "POS"
+};
+
+bool isLiteral(GoTokenKind kind) {
+  return kind == K::kIdent || kind == K::kInt || kind == K::kFloat ||
+         kind == K::kImag || kind == K::kChar || kind == K::kString ||
+         kind == K::kIllegal;
+}
+
+Scanned scanAll(std::string_view src, const std::string& rel = "f.go") {
+  GoPositionTable table;
+  GoFile& file = table.addFile(rel, src.size());
+  Scanned out;
+  GoScanner scanner(
+      file, src, [&out](const GoPosition& pos, std::string_view message) {
+        out.errors.push_back(pos.text() + ": " + std::string(message));
+      });
+  // Every call makes progress, so no stream is longer than the input.
+  bool ended = false;
+  for (std::size_t n = 0; n <= src.size() + 1 && !ended; ++n) {
+    const GoToken tok = scanner.scan();
+    ended = tok.kind == K::kEof;
+    if (ended) break;
+    if (!out.tokens.empty()) out.tokens += ' ';
+    if (tok.kind == K::kSemicolon && tok.lit == "\n") {
+      out.tokens += "NL";
+    } else if (isLiteral(tok.kind)) {
+      out.tokens +=
+          std::string(tokenText(tok.kind)) + "(" + std::string(tok.lit) + ")";
+    } else {
+      out.tokens += tokenText(tok.kind);
+    }
+    if (tok.kind == K::kIdent) {
+      out.idents.push_back(table.position(tok.pos).text());
+    }
+  }
+  EXPECT_TRUE(ended) << "more tokens than bytes";
+  EXPECT_EQ(scanner.scan().kind, K::kEof);
+  EXPECT_EQ(scanner.errorCount(), static_cast<int>(out.errors.size()));
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) s += line + "\n";
+  return s;
+}
+
+TEST(GoScanner, TestTokensAndInsertedSemicolons) {
+  struct Row {
+    std::string src;
+    std::string tokens;
+  };
+  const std::vector<Row> rows = {
+      {"", ""},
+      {"package p\n", "package IDENT(p) NL"},
+      {"x := \"a\" + `b`\n", "IDENT(x) := STRING(\"a\") + STRING(`b`) NL"},
+      {"a + += ++ b", "IDENT(a) + += ++ IDENT(b) NL"},
+      {"a - -= -- * *= / /= % %=", "IDENT(a) - -= -- * *= / /= % %="},
+      {"& &= && &^ &^= | |= || ^ ^=", "& &= && &^ &^= | |= || ^ ^="},
+      {"< <= << <<= <- > >= >> >>=", "< <= << <<= <- > >= >> >>="},
+      {"= == ! != : := ~ . .. ... , ;", "= == ! != : := ~ . . . ... , ;"},
+      {"( [ { } ] )", "( [ { } ] ) NL"},
+      // A line end inserts a semicolon only after these tokens.
+      {"x\n1\n1.5\n1i\n'a'\n\"s\"\n",
+       "IDENT(x) NL INT(1) NL FLOAT(1.5) NL IMAG(1i) NL CHAR('a') NL "
+       "STRING(\"s\") NL"},
+      {"break\ncontinue\nfallthrough\nreturn\n",
+       "break NL continue NL fallthrough NL return NL"},
+      {"i++\ni--\n)\n]\n}\n", "IDENT(i) ++ NL IDENT(i) -- NL ) NL ] NL } NL"},
+      {"a +\nb", "IDENT(a) + IDENT(b) NL"},
+      {"if x {\n}\n", "if IDENT(x) { } NL"},
+      {"func\ngo\n,\n", "func go ,"},
+      // Comments leave no token; a block comment with a line break counts
+      // as a line end, one without as a blank.
+      {"a // note\nb", "IDENT(a) NL IDENT(b) NL"},
+      {"a /* one\ntwo */ b", "IDENT(a) NL IDENT(b) NL"},
+      {"a /* note */ b", "IDENT(a) IDENT(b) NL"},
+      {"a + /* one\ntwo */ b", "IDENT(a) + IDENT(b) NL"},
+      {"a // no line end", "IDENT(a) NL"},
+      {"// \"not a string\"\n/* \"nor this\" */\n", ""},
+      // Keywords and identifiers, Unicode letters and digits included.
+      {"breaks _x9 h\xC3\xA9llo \xCE\xB1\xCE\xB2 x\xD9\xA1 var",
+       "IDENT(breaks) IDENT(_x9) IDENT(h\xC3\xA9llo) IDENT(\xCE\xB1\xCE\xB2) "
+       "IDENT(x\xD9\xA1) var"},
+      // Numbers take the longest literal; what follows is a new token.
+      {"0 42 0x1F 0o17 0b101 017 1_000 0X_FF 08.5 08i 09.5 0b2i",
+       "INT(0) INT(42) INT(0x1F) INT(0o17) INT(0b101) INT(017) INT(1_000) "
+       "INT(0X_FF) FLOAT(08.5) IMAG(08i) FLOAT(09.5) IMAG(0b2i) NL"},
+      {"1. .5 1.5e3 1E+3 1e-3 0x1p-2 0x1.8p1 0x.8p0 01e1 1.5i 0x1p1i",
+       "FLOAT(1.) FLOAT(.5) FLOAT(1.5e3) FLOAT(1E+3) FLOAT(1e-3) "
+       "FLOAT(0x1p-2) FLOAT(0x1.8p1) FLOAT(0x.8p0) FLOAT(01e1) IMAG(1.5i) "
+       "IMAG(0x1p1i) NL"},
+      {"123abc x.5", "INT(123) IDENT(abc) IDENT(x) FLOAT(.5) NL"},
+      {"'a' '\\n' '\\'' '\\x41' '\\u00e9' '\xC3\xA9'",
+       "CHAR('a') CHAR('\\n') CHAR('\\'') CHAR('\\x41') CHAR('\\u00e9') "
+       "CHAR('\xC3\xA9') NL"},
+      // A raw literal loses its carriage returns and keeps the rest.
+      {"`a\r\nb\\n`", "STRING(`a\nb\\n`) NL"},
+      {"\"a\rb\"", "STRING(\"a\rb\") NL"},
+      // A byte order mark is skipped at the start.
+      {"\xEF\xBB\xBFpackage p", "package IDENT(p) NL"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.src);
+    const Scanned got = scanAll(row.src);
+    EXPECT_EQ(got.tokens, row.tokens);
+    EXPECT_EQ(joined(got.errors), "");
+  }
+}
+
+TEST(GoScanner, TestComplaintsAndTheirPlaces) {
+  struct Row {
+    std::string src;
+    std::vector<std::string> errors;
+  };
+  const std::vector<Row> rows = {
+      // Literals that do not end: at the opening quote.
+      {"x := \"open\ny := \"b\"\n",
+       {"f.go:1:6: string literal not terminated"}},
+      {"\"open", {"f.go:1:1: string literal not terminated"}},
+      {"\"abc\\\n",
+       {"f.go:1:6: escape sequence not terminated",
+        "f.go:1:1: string literal not terminated"}},
+      {"x = `open\n", {"f.go:1:5: raw string literal not terminated"}},
+      {"'a\n", {"f.go:1:1: rune literal not terminated"}},
+      {"''", {"f.go:1:1: empty rune literal"}},
+      {"'ab'", {"f.go:1:1: more than one character in rune literal"}},
+      {"'\\q\n", {"f.go:1:3: unknown escape sequence"}},
+      {"'\\qx'", {"f.go:1:3: unknown escape sequence"}},
+      // Escapes: at the character after the backslash, or where one that
+      // needs digits is cut short.
+      {"\"\\q\"", {"f.go:1:3: unknown escape sequence"}},
+      {"\"\\'\"", {"f.go:1:3: unknown escape sequence"}},
+      {"'\\\"'", {"f.go:1:3: unknown escape sequence"}},
+      {"\"\\400\"", {"f.go:1:3: octal escape value above 255"}},
+      {"\"\\ud800\"", {"f.go:1:3: invalid code point in escape sequence"}},
+      {"\"\\U00110000\"", {"f.go:1:3: invalid code point in escape sequence"}},
+      {"\"\\x4\"",
+       {"f.go:1:5: invalid character U+0022 '\"' in escape sequence"}},
+      {"\"\\u12\"",
+       {"f.go:1:6: invalid character U+0022 '\"' in escape sequence"}},
+      {"\"\\8\"", {"f.go:1:3: unknown escape sequence"}},
+      {"\"\\a\\b\\f\\n\\r\\t\\v\\\\\\\"\\101\\377\\x41\\u00e9\\U0010ffff\"",
+       {}},
+      // Comments.
+      {"x /* open", {"f.go:1:3: comment not terminated"}},
+      {"/* a\nb", {"f.go:1:1: comment not terminated"}},
+      {"// \"open\n/* 'x */", {}},
+      // Characters that begin no token.
+      {"a @", {"f.go:1:3: illegal character U+0040 '@'"}},
+      {"a\x01", {"f.go:1:2: illegal character U+0001"}},
+      {"\f", {"f.go:1:1: illegal character U+000C"}},
+      {"\xE2\x82\xAC", {"f.go:1:1: illegal character U+20AC '\xE2\x82\xAC'"}},
+      {"\xD9\xA1", {"f.go:1:1: illegal character U+0661 '\xD9\xA1'"}},
+      // NUL bytes, late byte order marks, invalid UTF-8: each where it
+      // stands, and outside literals also an illegal character.
+      {std::string("a\0b", 3),
+       {"f.go:1:2: illegal NUL byte", "f.go:1:2: illegal character U+0000"}},
+      {std::string("\"a\0\" // \0", 9),
+       {"f.go:1:3: illegal NUL byte", "f.go:1:9: illegal NUL byte"}},
+      {"a\xEF\xBB\xBF",
+       {"f.go:1:2: byte order mark not at the start",
+        "f.go:1:2: illegal character U+FEFF"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF",
+       {"f.go:1:4: byte order mark not at the start",
+        "f.go:1:4: illegal character U+FEFF"}},
+      {"\"\xEF\xBB\xBF\"", {"f.go:1:2: byte order mark not at the start"}},
+      {"x\xff",
+       {"f.go:1:2: invalid UTF-8 encoding", "f.go:1:2: illegal byte 0xff"}},
+      {"\"\xed\xa0\x80\"",
+       {"f.go:1:2: invalid UTF-8 encoding", "f.go:1:3: invalid UTF-8 encoding",
+        "f.go:1:4: invalid UTF-8 encoding"}},
+      {"`\xC3` // \xC3",
+       {"f.go:1:2: invalid UTF-8 encoding",
+        "f.go:1:8: invalid UTF-8 encoding"}},
+      // Numbers, in the order of their kinds within one literal.
+      {"0x", {"f.go:1:3: hexadecimal literal has no digits"}},
+      {"0b", {"f.go:1:3: binary literal has no digits"}},
+      {"0xp1", {"f.go:1:3: hexadecimal literal has no digits"}},
+      {"0x_", {"f.go:1:4: hexadecimal literal has no digits"}},
+      {"0b1.0", {"f.go:1:4: invalid radix point in binary literal"}},
+      {"0o1.0", {"f.go:1:4: invalid radix point in octal literal"}},
+      {"0b1e1", {"f.go:1:4: 'e' exponent requires decimal mantissa"}},
+      {"1p1", {"f.go:1:2: 'p' exponent requires hexadecimal mantissa"}},
+      {"0b1p1", {"f.go:1:4: 'p' exponent requires hexadecimal mantissa"}},
+      {"1e", {"f.go:1:3: exponent has no digits"}},
+      {"1e+", {"f.go:1:4: exponent has no digits"}},
+      {"0x1p", {"f.go:1:5: exponent has no digits"}},
+      {"1ei", {"f.go:1:3: exponent has no digits"}},
+      {"0x1.0", {"f.go:1:6: hexadecimal mantissa requires a 'p' exponent"}},
+      {"0x1.0i", {"f.go:1:6: hexadecimal mantissa requires a 'p' exponent"}},
+      {"08", {"f.go:1:2: invalid digit '8' in octal literal"}},
+      {"0b2", {"f.go:1:3: invalid digit '2' in binary literal"}},
+      {"0o8", {"f.go:1:3: invalid digit '8' in octal literal"}},
+      {"1__0", {"f.go:1:3: '_' must separate successive digits"}},
+      {"0x__1", {"f.go:1:4: '_' must separate successive digits"}},
+      {"1_", {"f.go:1:2: '_' must separate successive digits"}},
+      {"1_e1", {"f.go:1:2: '_' must separate successive digits"}},
+      {"0x.p",
+       {"f.go:1:3: hexadecimal literal has no digits",
+        "f.go:1:5: exponent has no digits"}},
+      {"0b.1e1_",
+       {"f.go:1:3: invalid radix point in binary literal",
+        "f.go:1:5: 'e' exponent requires decimal mantissa",
+        "f.go:1:7: '_' must separate successive digits"}},
+      {"08_",
+       {"f.go:1:2: invalid digit '8' in octal literal",
+        "f.go:1:3: '_' must separate successive digits"}},
+      {"08.5 08i 09.5 0x1.0p1 1_000 0X_FF 0_7 0b2i 1e1_0", {}},
+      // Positions count bytes and line feeds.
+      {"\xEF\xBB\xBF@", {"f.go:1:4: illegal character U+0040 '@'"}},
+      {"\xC3\xA9 @", {"f.go:1:4: illegal character U+0040 '@'"}},
+      {"a\n\tb\r\n  @", {"f.go:3:3: illegal character U+0040 '@'"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.src);
+    EXPECT_EQ(joined(scanAll(row.src).errors), joined(row.errors));
+  }
+}
+
+TEST(GoScanner, TestLineDirectivesChangeLaterPositions) {
+  struct Row {
+    std::string src;
+    std::vector<std::string> idents;  // the positions of the identifiers
+    std::vector<std::string> errors;
+  };
+  const std::string here = "modules/relay/cmd/serve.go";
+  const std::string gen = "modules/relay/cmd/gen.y";
+  const std::vector<Row> rows = {
+      {"//line gen.y:100\nX", {gen + ":100"}, {}},
+      {"//line gen.y:100\r\nX", {gen + ":100"}, {}},
+      {"//line gen.y:100\nA\n\n  X", {gen + ":100", gen + ":102"}, {}},
+      {"//line gen.y:100:5\n  X\nY", {gen + ":100:7", gen + ":101:1"}, {}},
+      {"/*line gen.y:10:20*/X", {gen + ":10:20"}, {}},
+      {"A /*line gen.y:50*/ B\nC",
+       {here + ":1:1", gen + ":50", gen + ":51"},
+       {}},
+      {"/*line gen.y:5*/\nX", {gen + ":6"}, {}},
+      {"//line ../gen.y:3\nX", {"modules/relay/gen.y:3"}, {}},
+      {"//line /abs/./x/../gen.y:3\nX", {"/abs/gen.y:3"}, {}},
+      {"//line a b.y:4\nX", {"modules/relay/cmd/a b.y:4"}, {}},
+      {"//line  a.y:4\nX", {"modules/relay/cmd/ a.y:4"}, {}},
+      {"//line C:\\x.y:4\nX", {"modules/relay/cmd/C:\\x.y:4"}, {}},
+      {"//line ::4\nX", {"modules/relay/cmd/::4"}, {}},
+      {"//line a:99999999999999999999:5\nX",
+       {"modules/relay/cmd/a:99999999999999999999:5"},
+       {}},
+      {"//line gen.y:0007\nX", {gen + ":7"}, {}},
+      {"//line gen.y:1073741824\nX", {gen + ":1073741824"}, {}},
+      // Without a name: no column drops the name, a column keeps it.
+      {"//line :7\nX", {"7"}, {}},
+      {"//line :7:3\nX", {here + ":7:3"}, {}},
+      {"//line gen.y:2\n//line :7:3\nX", {gen + ":7:3"}, {}},
+      {"//line :2\n//line :7:3\nX", {"7:3"}, {}},
+      // No directives: not at the start of a line, no blank, no colon.
+      {"  //line gen.y:100\nX", {here + ":2:1"}, {}},
+      {"A //line gen.y:100\nX", {here + ":1:1", here + ":2:1"}, {}},
+      {"//line\tgen.y:3\nX", {here + ":2:1"}, {}},
+      {"//linegen.y:3\nX", {here + ":2:1"}, {}},
+      {"// line gen.y:3\nX", {here + ":2:1"}, {}},
+      {"//line gen.y\nX", {here + ":2:1"}, {}},
+      {"/*line gen.y*/X", {here + ":1:15"}, {}},
+      // Malformed numbers: complained about, and nothing changes.
+      {"//line up: later\nX",
+       {here + ":2:1"},
+       {here + ":1:11: invalid line number:  later"}},
+      {"//line gen.y:up\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: up"}},
+      {"//line gen.y:\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: "}},
+      {"//line gen.y:0\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: 0"}},
+      {"//line gen.y:1073741825\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: 1073741825"}},
+      {"//line gen.y:99999999999999999999\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: 99999999999999999999"}},
+      {"//line gen.y:0:5\nX",
+       {here + ":2:1"},
+       {here + ":1:14: invalid line number: 0"}},
+      {"//line gen.y:5:0\nX",
+       {here + ":2:1"},
+       {here + ":1:16: invalid column number: 0"}},
+      {"/*line gen.y:x*/ X",
+       {here + ":1:18"},
+       {here + ":1:14: invalid line number: x"}},
+      // A complaint after a directive is placed by it.
+      {"//line gen.y:10\nX @",
+       {gen + ":10"},
+       {gen + ":10: illegal character U+0040 '@'"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.src);
+    const Scanned got = scanAll(row.src, here);
+    EXPECT_EQ(joined(got.idents), joined(row.idents));
+    EXPECT_EQ(joined(got.errors), joined(row.errors));
+  }
+}
+
+TEST(GoPosition, TestTextDropsWhatIsMissing) {
+  struct Row {
+    GoPosition pos;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {{"a.go", 3, 12}, "a.go:3:12"}, {{"a.go", 3, 0}, "a.go:3"},
+      {{"", 3, 12}, "3:12"},          {{"", 3, 0}, "3"},
+      {{"a.go", 0, 0}, "a.go"},       {{"", 0, 0}, "-"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(row.pos.text(), row.text);
+  }
+}
+
+TEST(GoPosition, TestTableResolvesPositionsOfItsFiles) {
+  GoPositionTable table;
+  GoFile& a = table.addFile("a.go", 4);
+  GoFile& b = table.addFile("b.go", 2);
+  a.addLine(2);
+  EXPECT_EQ(a.base(), 1);
+  EXPECT_EQ(b.base(), 6);
+  EXPECT_EQ(table.position(0).text(), "-");
+  EXPECT_EQ(table.position(1).text(), "a.go:1:1");
+  EXPECT_EQ(table.position(4).text(), "a.go:2:2");
+  EXPECT_EQ(table.position(5).text(), "a.go:2:3");  // a's end of input
+  EXPECT_EQ(table.position(7).text(), "b.go:1:2");
+  EXPECT_EQ(table.position(9).text(), "-");
+}
+
+// Whatever the bytes, the scan ends, every call makes progress, and the
+// complaints are counted; random inputs built from Go's own characters
+// reach the odd corners of every literal.
+TEST(GoScanner, TestAnyBytesScanToTheEnd) {
+  const std::string alphabet =
+      "\"'`\\/*+-.:;_0189abefipxoBEPXuU \t\r\n\xEF\xBB\xBF\xC3\xA9\xff";
+  std::mt19937 random(20260101);
+  for (int round = 0; round < 2000; ++round) {
+    std::string src;
+    const int size = static_cast<int>(random() % 40);
+    for (int i = 0; i < size; ++i) {
+      src += random() % 50 == 0 ? '\0' : alphabet[random() % alphabet.size()];
+    }
+    SCOPED_TRACE(src);
+    scanAll(src);
+  }
+}
+
+}  // namespace
+}  // namespace words
