@@ -295,6 +295,20 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        "words: 1" +
            kWordSummary,
        ""},
+      {"a joined Go literal keeps the line of its first literal",
+       [](RunTest& t) {
+         t.write("modules/m/a.go",
+                 "package p\n\nvar s = \"ask the control \" +\n"
+                 "\t\"plane\\n\" + `or its flavors`\n");
+       },
+       1,
+       "modules/m/a.go:3: \"control plane\" is retired \u2014 in \"ask "
+       "the control plane or its flavors\"\n"
+       "modules/m/a.go:4: \"flavor\" is retired \u2014 in \"ask "
+       "the control plane or its flavors\"\n"
+       "words: 2" +
+           kWordSummary,
+       ""},
       {"a description's finding stands where its encoded form is",
        [](RunTest& t) {
          t.write("modules/m/module.json",
