@@ -16,24 +16,23 @@ std::string linePatternText(const retiredLine& l) {
 Regex linePattern(const retiredLine& l) { return Regex(linePatternText(l)); }
 
 std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
-                                      const std::vector<text>& texts) {
+                                      const std::vector<text>& texts,
+                                      MatchStrategy strategy) {
+  std::vector<Regex> expressions;
+  expressions.reserve(lines.size());
+  for (const retiredLine& l : lines) expressions.push_back(linePattern(l));
   std::vector<Finding> findings;
-  for (const retiredLine& l : lines) {
-    const Regex re = linePattern(l);
-    if (!re.ok()) continue;  // matches nothing
-    for (const text& t : texts) {
-      const std::vector<Span> spans = re.search(t.s);
-      if (spans.empty()) continue;
-      Finding f = findingAt(FindingKind::kDaemonsLine, t, spans[1]);
-      f.daemon = l.daemon;
-      f.command = l.command;
-      f.message = f.file + ":" + std::to_string(f.line) + ": `" + l.daemon +
-                  " " + l.command +
-                  "` is a daemon's line \u2014 the operator types `qir "
-                  "\u2026` (kelda/hq ADR 0272) \u2014 in " +
-                  quote(f.excerpt);
-      findings.push_back(std::move(f));
-    }
+  for (const Hit& hit : findHits(expressions, texts, strategy)) {
+    const retiredLine& l = lines[hit.expression];
+    Finding f = findingAt(FindingKind::kDaemonsLine, texts[hit.text], hit.found);
+    f.daemon = l.daemon;
+    f.command = l.command;
+    f.message = f.file + ":" + std::to_string(f.line) + ": `" + l.daemon + " " +
+                l.command +
+                "` is a daemon's line \u2014 the operator types `qir "
+                "\u2026` (kelda/hq ADR 0272) \u2014 in " +
+                quote(f.excerpt);
+    findings.push_back(std::move(f));
   }
   sortFindings(findings);
   return findings;

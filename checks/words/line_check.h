@@ -10,6 +10,7 @@
 
 #include "lists.h"
 #include "platform/regex.h"
+#include "match.h"
 #include "text.h"
 #include "word_check.h"
 
@@ -36,7 +37,8 @@ Regex linePattern(const retiredLine& l);
 // blank between them; the excerpt). A record listed twice gives its findings
 // twice. Empty when nothing is found. Changes neither input.
 std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
-                                      const std::vector<text>& texts);
+                                      const std::vector<text>& texts,
+    MatchStrategy strategy = MatchStrategy::kOnePass);
 
 // Returns the finding lines of findDaemonsLines(lines, texts).
 std::vector<std::string> checkLines(const std::vector<retiredLine>& lines,

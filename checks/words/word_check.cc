@@ -1,6 +1,6 @@
 // The retired-word check and the parts of a finding that both matchers
 // share. Each word's expression is compiled once per call and reused for
-// every text; each search stops at the first match.
+// every text; the search itself is the shared one of match.h.
 #include "word_check.h"
 
 #include <algorithm>
@@ -78,20 +78,19 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings) {
 }
 
 std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
-                                      const std::vector<text>& texts) {
+                                      const std::vector<text>& texts,
+                                      MatchStrategy strategy) {
+  std::vector<Regex> expressions;
+  expressions.reserve(words.size());
+  for (const std::string& word : words) expressions.push_back(pattern(word));
   std::vector<Finding> findings;
-  for (const std::string& word : words) {
-    const Regex re = pattern(word);
-    if (!re.ok()) continue;  // matches nothing
-    for (const text& t : texts) {
-      const std::vector<Span> spans = re.search(t.s);
-      if (spans.empty()) continue;
-      Finding f = findingAt(FindingKind::kRetiredWord, t, spans[1]);
-      f.word = word;
-      f.message = f.file + ":" + std::to_string(f.line) + ": " + quote(word) +
-                  " is retired \u2014 in " + quote(f.excerpt);
-      findings.push_back(std::move(f));
-    }
+  for (const Hit& hit : findHits(expressions, texts, strategy)) {
+    const std::string& word = words[hit.expression];
+    Finding f = findingAt(FindingKind::kRetiredWord, texts[hit.text], hit.found);
+    f.word = word;
+    f.message = f.file + ":" + std::to_string(f.line) + ": " + quote(word) +
+                " is retired \u2014 in " + quote(f.excerpt);
+    findings.push_back(std::move(f));
   }
   sortFindings(findings);
   return findings;

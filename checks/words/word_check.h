@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/regex.h"
+#include "match.h"
 #include "text.h"
 
 namespace words {
@@ -82,7 +83,8 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings);
 // listed, the excerpt). A word listed twice gives its findings twice.
 // Empty when nothing is found. Changes neither input.
 std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
-                                      const std::vector<text>& texts);
+                                      const std::vector<text>& texts,
+    MatchStrategy strategy = MatchStrategy::kOnePass);
 
 // Returns the finding lines of findRetiredWords(words, texts).
 std::vector<std::string> check(const std::vector<std::string>& words,
