@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The benchmark of whole runs of the words command over synthetic catalogues
+# (gen_catalogue.py), side by side in one invocation so that their ratios
+# mean something on a noisy machine. For each size and word count it times:
+#   extract         walk, read and extract, no matching
+#                   (WORDS_BENCH_MODE=extract, read by the words command)
+#   check           the full check: words ROOT
+#   straightforward every expression over every string, one after another
+#                   (WORDS_BENCH_MODE=straightforward, read by the command)
+#   rg, rg1         ripgrep over the same files for the same words and
+#                   daemon's lines, on all cores and on one: the yardstick of
+#                   reading and scanning every byte once
+#   rgF             ripgrep on all cores for the same entries as fixed
+#                   strings with case kept: the floor of that yardstick
+# and reports wall time, MB/s of the module bytes the check reads, strings
+# per second (the catalogue's manifest knows how many strings there are, so
+# runs that end with findings have the figure too), CPU use and peak memory.
+# The catalogues are cached and reused; the words command is WORDS or
+# checks/words/build/words.
+set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+usage: run_bench.sh [options]
+  --sizes "10 100 500"    MB of module sources of each catalogue
+  --words "10 500 1000"   entries of retired-words, each tried on every size
+  --lines 100             entries of retired-lines
+  --modes "extract check straightforward rg rg1 rgF"
+  --seed 1                the catalogues' seed
+  --findings 0            retired words and daemon's lines put into strings;
+                          0 (clean) lets both matchers run over every string
+  --repeat 1              runs of each; the median wall time is reported
+  --cache DIR             where catalogues are kept (default
+                          $WORDS_BENCH_CACHE or /tmp/words-bench)
+Environment: WORDS, the words command (default checks/words/build/words).
+EOF
+}
+
+here=$(cd "$(dirname "$0")" && pwd)
+words_dir=$(cd "$here/.." && pwd)
+words_bin=${WORDS:-$words_dir/build/words}
+sizes="10 100 500"
+word_counts="10 500 1000"
+lines=100
+modes="extract check straightforward rg rg1 rgF"
+seed=1
+findings=0
+repeat=1
+cache=${WORDS_BENCH_CACHE:-/tmp/words-bench}
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --words) word_counts=$2; shift 2 ;;
+    --lines) lines=$2; shift 2 ;;
+    --modes) modes=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --findings) findings=$2; shift 2 ;;
+    --repeat) repeat=$2; shift 2 ;;
+    --cache) cache=$2; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "run_bench.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
+  esac
+done
+
+if [ ! -x "$words_bin" ]; then
+  echo "run_bench.sh: no words command at $words_bin; build it with" \
+       "checks/words/tools/build.sh or set WORDS" >&2
+  exit 2
+fi
+if [ ! -x /usr/bin/time ] || ! command -v rg >/dev/null; then
+  "$words_dir/tools/deps.sh" time ripgrep
+fi
+
+gen=$here/gen_catalogue.py
+# A catalogue depends on the generator's sources: a changed generator makes
+# a new one instead of reusing a stale one.
+gen_hash=$(cat "$here"/gen_catalogue.py "$here"/catalogue_*.py | sha1sum |
+           cut -c1-8)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+results=$work/results.tsv
+: >"$results"
+
+# Prints the path of the catalogue of $1 MB, generating it when missing.
+catalogue() {
+  local dir=$cache/s$seed-${1}mb-f$findings-$gen_hash
+  if [ ! -f "$dir/bench-manifest.json" ]; then
+    rm -rf "$dir.tmp"
+    mkdir -p "$cache"
+    python3 "$gen" --seed "$seed" --size "$1" --findings "$findings" \
+      --words 10 --lines "$lines" "$dir.tmp" >&2
+    mv "$dir.tmp" "$dir"
+  fi
+  echo "$dir"
+}
+
+# manifest DIR KEY...: the values of the catalogue's manifest at KEY (a.b
+# for a key inside another), tab-separated.
+manifest() {
+  python3 - "$@" <<'EOF'
+import json, sys
+m = json.load(open(sys.argv[1] + "/bench-manifest.json", encoding="utf-8"))
+values = []
+for key in sys.argv[2:]:
+    v = m
+    for part in key.split("."):
+        v = v[part]
+    values.append(str(v))
+print("\t".join(values))
+EOF
+}
+
+# The patterns that ripgrep looks for, one a line, into $work/patterns: each
+# retired word as the check reads it (fields quoted, any white space between
+# them, no regard to case) and each daemon's line as daemon, white space,
+# command (case kept), so that ripgrep's search means what the check's does;
+# with case folded for hundreds of words it is much slower than a search for
+# fixed strings, so the entries as fixed strings (fields joined with one
+# blank, case kept) go to $work/fixed for rgF.
+rg_patterns() {
+  python3 - "$1" "$work/patterns" "$work/fixed" <<'EOF'
+import sys
+def quote(s):
+    return "".join("\\" + c if c in "\\.+*?()|[]{}^$" else c for c in s)
+def entries(path):
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line and not line.startswith("#"):
+            yield line
+root, regex, fixed = sys.argv[1:]
+with open(regex, "w") as rx, open(fixed, "w") as fx:
+    for word in entries(root + "/retired-words"):
+        fields = word.split()
+        print("(?i)" + r"\s+".join(quote(f) for f in fields), file=rx)
+        print(" ".join(fields), file=fx)
+    for line in entries(root + "/retired-lines"):
+        daemon, command = line.removesuffix(" \u2026").split()
+        print(quote(daemon) + r"\s+" + quote(command), file=rx)
+        print(daemon + " " + command, file=fx)
+EOF
+}
+
+# ripgrep reads exactly the files that the check reads: the same names,
+# and none below the directories that the check skips.
+rg_select=(--no-config --no-ignore --hidden --no-messages
+           -g '*.go' -g '*.ts' -g '*.js' -g '*.mjs' -g 'module.json'
+           -g '!*_test.go' -g '!*.test.*' -g '!*.spec.*'
+           -g '!{.git,dist,test,tests,vendor,testdata,node_modules}/')
+
+# run_once DIR MODE: runs MODE once in DIR; prints "wall cpu rss status".
+run_once() {
+  local dir=$1 mode=$2 cmd
+  case $mode in
+    extract) cmd=(env WORDS_BENCH_MODE=extract "$words_bin" "$dir") ;;
+    check) cmd=(env -u WORDS_BENCH_MODE "$words_bin" "$dir") ;;
+    straightforward)
+      cmd=(env WORDS_BENCH_MODE=straightforward "$words_bin" "$dir") ;;
+    rg) cmd=(rg "${rg_select[@]}" -c -f "$work/patterns" "$dir/modules") ;;
+    rg1) cmd=(rg "${rg_select[@]}" -j1 -c -f "$work/patterns" "$dir/modules") ;;
+    rgF) cmd=(rg "${rg_select[@]}" -c -F -f "$work/fixed" "$dir/modules") ;;
+    *) echo "run_bench.sh: unknown mode $mode" >&2; exit 2 ;;
+  esac
+  local began=$EPOCHREALTIME status=0
+  /usr/bin/time -v -o "$work/time" "${cmd[@]}" >"$work/out" 2>"$work/err" ||
+    status=$?
+  local ended=$EPOCHREALTIME
+  awk -v began="$began" -v ended="$ended" -v status="$status" -F': ' '
+    /User time/ { cpu += $2 } /System time/ { cpu += $2 }
+    /Maximum resident set size/ { rss = $2 }
+    END { printf "%.4f %.3f %d %d\n", ended - began, cpu, rss, status }
+  ' "$work/time"
+}
+
+# What a run of the words command said, for the table's note: the summary
+# line (the last line it printed) or its fault.
+run_note() {
+  if [ -s "$work/err" ]; then head -c 120 "$work/err" | head -n 1
+  else tail -n 1 "$work/out"; fi
+}
+
+echo "# words benchmark: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
+     "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')" >&2
+echo "# words: $words_bin; $(rg --version | head -n 1)" >&2
+
+for size in $sizes; do
+  dir=$(catalogue "$size")
+  read -r bytes files strings modules <<<"$(manifest "$dir" module_bytes \
+    files strings modules)"
+  echo "# catalogue $dir: $bytes module bytes, $files files, $strings" \
+       "strings, $modules modules" >&2
+  selected=$(cd "$dir" && rg "${rg_select[@]}" --files modules | wc -l)
+  if [ "$selected" != "$files" ]; then
+    echo "# warning: ripgrep selects $selected files, the check $files" >&2
+  fi
+  # Every run finds the files in the page cache.
+  find "$dir/modules" -type f -print0 | xargs -0 cat >/dev/null
+  for count in $word_counts; do
+    python3 "$gen" --lists-only --words "$count" --lines "$lines" "$dir"
+    rg_patterns "$dir"
+    expected=$(manifest "$dir" expected.status expected.word_findings \
+      expected.line_findings)
+    for mode in $modes; do
+      : >"$work/runs"
+      for _ in $(seq "$repeat"); do
+        echo "$(run_once "$dir" "$mode") $(run_note | tr '\t' ' ')" \
+          >>"$work/runs"
+      done
+      # The median run by wall time, and the highest peak of all runs.
+      run=$(sort -n -k1,1 "$work/runs" | sed -n "$(( (repeat + 1) / 2 ))p")
+      peak=$(sort -n -k3,3 "$work/runs" | tail -n 1 | cut -d' ' -f3)
+      read -r wall cpu _ status note <<<"$run"
+      [[ $mode == rg* ]] && note=
+      printf '%s\t' "$size" "$count" "$lines" "$mode" "$wall" "$cpu" \
+        "$peak" "$status" "$bytes" "$strings" "$files" "$expected" \
+        >>"$results"
+      printf '%s\n' "$note" >>"$results"
+      echo "# $size MB, $count words, $mode: ${wall}s" >&2
+    done
+  done
+done
+
+python3 "$here/bench_report.py" "$results"
