@@ -24,7 +24,8 @@ std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
   std::vector<Finding> findings;
   for (const Hit& hit : findHits(expressions, texts, strategy)) {
     const retiredLine& l = lines[hit.expression];
-    Finding f = findingAt(FindingKind::kDaemonsLine, texts[hit.text], hit.found);
+    Finding f =
+        findingAt(FindingKind::kDaemonsLine, texts[hit.text], hit.found);
     f.daemon = l.daemon;
     f.command = l.command;
     f.message = f.file + ":" + std::to_string(f.line) + ": `" + l.daemon + " " +

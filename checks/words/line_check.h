@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "lists.h"
-#include "platform/regex.h"
 #include "match.h"
+#include "platform/regex.h"
 #include "text.h"
 #include "word_check.h"
 
@@ -36,8 +36,8 @@ Regex linePattern(const retiredLine& l);
 // `qir …` (kelda/hq ADR 0272) — in %q" (daemon and command as listed, one
 // blank between them; the excerpt). A record listed twice gives its findings
 // twice. Empty when nothing is found. Changes neither input.
-std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
-                                      const std::vector<text>& texts,
+std::vector<Finding> findDaemonsLines(
+    const std::vector<retiredLine>& lines, const std::vector<text>& texts,
     MatchStrategy strategy = MatchStrategy::kOnePass);
 
 // Returns the finding lines of findDaemonsLines(lines, texts).

@@ -63,8 +63,8 @@ std::vector<Hit> findHits(const std::vector<Regex>& expressions,
                           MatchStrategy strategy) {
   if (expressions.empty() || texts.empty()) return {};
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::clamp<std::size_t>(
-      texts.size() / kMinTextsPerWorker, 1, cores);
+  const std::size_t workers =
+      std::clamp<std::size_t>(texts.size() / kMinTextsPerWorker, 1, cores);
   std::vector<std::vector<Hit>> shares(workers);
   const auto bound = [&](std::size_t w) { return texts.size() * w / workers; };
   if (workers == 1) {

@@ -86,7 +86,8 @@ std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
   std::vector<Finding> findings;
   for (const Hit& hit : findHits(expressions, texts, strategy)) {
     const std::string& word = words[hit.expression];
-    Finding f = findingAt(FindingKind::kRetiredWord, texts[hit.text], hit.found);
+    Finding f =
+        findingAt(FindingKind::kRetiredWord, texts[hit.text], hit.found);
     f.word = word;
     f.message = f.file + ":" + std::to_string(f.line) + ": " + quote(word) +
                 " is retired \u2014 in " + quote(f.excerpt);

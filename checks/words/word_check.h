@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/regex.h"
 #include "match.h"
+#include "platform/regex.h"
 #include "text.h"
 
 namespace words {
@@ -82,8 +82,8 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings);
 // with the finding line "FILE:LINE: %q is retired — in %q" (the word as
 // listed, the excerpt). A word listed twice gives its findings twice.
 // Empty when nothing is found. Changes neither input.
-std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
-                                      const std::vector<text>& texts,
+std::vector<Finding> findRetiredWords(
+    const std::vector<std::string>& words, const std::vector<text>& texts,
     MatchStrategy strategy = MatchStrategy::kOnePass);
 
 // Returns the finding lines of findRetiredWords(words, texts).

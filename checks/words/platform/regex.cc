@@ -173,7 +173,8 @@ bool RegexSet::matching(std::string_view s,
     return false;
   }
   std::sort(members.begin(), members.end());
-  for (int m : members) matched.push_back(impl_->indexes[static_cast<std::size_t>(m)]);
+  for (int m : members)
+    matched.push_back(impl_->indexes[static_cast<std::size_t>(m)]);
   return true;
 }
 
