@@ -188,7 +188,7 @@ Error Reader::finishValue(JsonValue& value, bool& needValue) {
   if (isArray) {
     top.value.elements.push_back(std::move(value));
   } else {
-    top.value.members.emplace_back(std::move(top.name), std::move(value));
+    top.value.members.push_back({std::move(top.name), std::move(value)});
   }
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
