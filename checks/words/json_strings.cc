@@ -1,14 +1,10 @@
 // The description strings of a module.json. The file is decoded whole, the
 // decoded values are walked for the strings under "description" members, and
-// each string's line is found afterwards by searching the source for the
-// string as the JSON writer writes it, since decoded values carry no
-// positions. The walk keeps its own stack, so the deepest nesting the reader
-// accepts takes no call stack in proportion.
+// the lines of all of them are found afterwards in one search of the source
+// for the strings as the JSON writer writes them (json_lines.cc), since
+// decoded values carry no positions. The walk keeps its own stack, so the
+// deepest nesting the reader accepts takes no call stack in proportion.
 #include "json_strings.h"
-
-#include <string.h>
-
-#include <algorithm>
 
 #include "platform/fs.h"
 #include "platform/json.h"
@@ -25,7 +21,7 @@ constexpr std::string_view kDescription = "description";
 // in the later member's place (see decodeJson), so that member's records
 // stand where its strings stand in the file, after those of the members
 // between the two.
-void collect(const JsonValue& top, std::string_view src, const std::string& rel,
+void collect(const JsonValue& top, const std::string& rel,
              std::vector<text>& out) {
   struct Pending {
     const JsonValue* value;
@@ -49,9 +45,7 @@ void collect(const JsonValue& top, std::string_view src, const std::string& rel,
         }
         break;
       case JsonValue::Kind::kString:
-        if (described) {
-          out.push_back({rel, lineOf(src, value->string), value->string});
-        }
+        if (described) out.push_back({rel, 0, value->string});
         break;
       default:  // numbers, booleans and null show nothing
         break;
@@ -73,20 +67,13 @@ Result<std::vector<text>> jsonStringsIn(std::string_view src,
   auto [document, err] = decodeJson(src);
   if (err) return {{}, err};
   std::vector<text> texts;
-  collect(document, src, rel, texts);
+  collect(document, rel, texts);
+  std::vector<std::string_view> strings;
+  strings.reserve(texts.size());
+  for (const text& t : texts) strings.push_back(t.s);
+  const std::vector<std::int64_t> lines = linesOf(src, strings);
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i].line = lines[i];
   return {std::move(texts), {}};
-}
-
-// The search is the C library's memmem: the encoded form begins with a
-// double quote, the commonest byte of JSON, which a search that looks for
-// the first byte first would stop at again and again.
-std::int64_t lineOf(std::string_view src, std::string_view s) {
-  const std::string encoded = encodeJsonString(s);
-  const void* found =
-      ::memmem(src.data(), src.size(), encoded.data(), encoded.size());
-  if (found == nullptr) return 0;
-  const char* at = static_cast<const char*>(found);
-  return 1 + std::count(src.data(), at, '\n');
 }
 
 }  // namespace words

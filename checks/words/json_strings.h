@@ -38,6 +38,13 @@ Result<std::vector<text>> jsonStringsIn(std::string_view src,
 // 0
 std::int64_t lineOf(std::string_view src, std::string_view s);
 
+// Returns lineOf(src, s) for each s of `strings`, in their order, in one
+// pass over `src` however many strings there are: the cost grows with the
+// size of `src` plus the sizes of the distinct strings, not with their
+// product. The strings may repeat; each gives the same line.
+std::vector<std::int64_t> linesOf(std::string_view src,
+                                  const std::vector<std::string_view>& strings);
+
 }  // namespace words
 
 #endif  // WORDS_JSON_STRINGS_H_

@@ -1,8 +1,9 @@
 // Benchmarks of the module.json extractor: the reader alone, and the whole
-// extraction with lineOf's search for each description, over module.json
-// files of ten to ten thousand commands (bytes/s of input). Since lineOf
-// searches the source from its start for every description, the whole
-// extraction slows in proportion to the file's size as files grow.
+// extraction with the lines of all descriptions, over module.json
+// files of ten to ten thousand commands (bytes/s of input), and over files
+// whose descriptions stand nowhere in the encoded form, the worst case for
+// a search of each description alone. The lines of all descriptions are
+// found in one pass, so the rate should hold as files grow.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,7 +61,32 @@ void BM_JsonStringsIn(benchmark::State& state) {
                           static_cast<int64_t>(src.size()));
   state.counters["records"] = static_cast<double>(records);
 }
-BENCHMARK(BM_JsonStringsIn)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_JsonStringsIn)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A module.json of `commands` descriptions that all write a character as an
+// escape, so that no encoded form stands in the file and each one's search
+// runs through the whole file: 40000 make some 3.5 MB.
+std::string unfoundDescriptions(int commands) {
+  std::string out = "{\"commands\": [\n";
+  for (int i = 0; i < commands; ++i) {
+    out += "  {\"name\": \"c" + std::to_string(i) +
+           "\", \"description\": \"Caf\\u00e9 " + std::to_string(i) +
+           " shows how far the site has caught up so far.\"}";
+    out += i + 1 < commands ? ",\n" : "\n";
+  }
+  return out + "]}\n";
+}
+
+void BM_JsonStringsInUnfound(benchmark::State& state) {
+  const std::string src = unfoundDescriptions(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto result = jsonStringsIn(src, "modules/relay/module.json");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(src.size()));
+}
+BENCHMARK(BM_JsonStringsInUnfound)->Arg(1000)->Arg(40000);
 
 }  // namespace
 }  // namespace words

@@ -1,0 +1,91 @@
+// Unit tests of the one-pass search for the lines of many strings: it must
+// give, for every string, exactly the line that a search for that string
+// alone gives (lineOf), whatever the source holds, valid JSON or not.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "json_strings.h"
+#include "platform/quote.h"
+
+namespace words {
+namespace {
+
+// Expects linesOf to agree with lineOf on every one of `strings`.
+void expectSameLines(std::string_view src,
+                     const std::vector<std::string>& strings) {
+  const std::vector<std::string_view> views(strings.begin(), strings.end());
+  const std::vector<std::int64_t> got = linesOf(src, views);
+  ASSERT_EQ(got.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    EXPECT_EQ(got[i], lineOf(src, strings[i]))
+        << "source " << quote(src) << ", string " << quote(strings[i]);
+  }
+}
+
+TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
+  struct Row {
+    std::string name;
+    std::string src;
+    std::vector<std::string> strings;
+  };
+  const std::vector<Row> rows = {
+      {"none", "{}", {}},
+      {"found, not found, repeated",
+       "{\n\"a\": \"x\",\n\"b\": \"y\"}",
+       {"y", "z", "x", "y", "a"}},
+      {"the tail of a string after an escaped quote",
+       "{\"a\": \"say \\\"x\",\n\"description\": \"x\"}",
+       {"x", "say \"x", "\"x"}},
+      {"an escaped backslash before a quote ends the string",
+       "[\"a\\\\\", \"b\\\\\\\"c\"]",
+       {"a\\", "b\\\"c", "c", "\\\"c"}},
+      {"empty strings", "[\"\",\n\"\\\"\"]", {"", "\""}},
+      {"the same form for two strings", "[\"\\ufffd\"]", {"\xff", "\xfe"}},
+      {"not JSON: a backslash outside strings and no closing quote",
+       "\\\"x\" \"y\\",
+       {"x", "y", "\\", ""}},
+      {"forms written with escapes",
+       "{\"description\": \"\\u003c \\u2028 \\n \\u001f\"}",
+       {"< \u2028 \n \x1f", "<"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    expectSameLines(row.src, row.strings);
+  }
+}
+
+// Random sources and strings over the bytes that matter to the search:
+// quotes, backslashes, line feeds, bytes the writer escapes or replaces.
+TEST(JsonLinesTest, OnePassAgreesWithTheSearchAloneOnRandomInput) {
+  std::mt19937 gen(8);
+  const std::string alphabet = "\"\"\\\\\n ab<u\xff";
+  const auto randomString = [&](std::size_t maxSize) {
+    std::string s(std::uniform_int_distribution<std::size_t>(0, maxSize)(gen),
+                  ' ');
+    for (char& c : s) {
+      c = alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(gen)];
+    }
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string src = randomString(120);
+    std::vector<std::string> strings;
+    for (int i = 0; i < 6; ++i) strings.push_back(randomString(3));
+    // Pieces of the source between its quotes stand in it often.
+    std::size_t from = 0;
+    for (std::size_t q = src.find('"'); q != std::string::npos;
+         q = src.find('"', q + 1)) {
+      strings.push_back(src.substr(from, q - from));
+      from = q + 1;
+    }
+    expectSameLines(src, strings);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace words
