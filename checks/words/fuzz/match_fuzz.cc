@@ -1,0 +1,128 @@
+// Fuzzes both matchers with random word lists, daemon's lines and texts.
+// Besides running without a fault, every result must keep what the findings
+// promise: the one-pass search finds exactly what each expression alone
+// finds; a finding's line is at least its text's line (and stays 0 when the
+// text's line is 0), within the line feeds of the text; an excerpt holds at
+// most 100 bytes besides the match and no white space at either end; the
+// result is sorted by bytes; and the finding lines are the findings' own.
+// So that matches are common, a text may have a listed word or line planted
+// in it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "line_check.h"
+#include "match.h"
+#include "platform/unicode.h"
+#include "word_check.h"
+
+namespace words {
+namespace {
+
+struct Input {
+  std::vector<std::string> words;
+  std::vector<retiredLine> lines;
+  std::vector<text> texts;
+};
+
+Input consume(FuzzedDataProvider& in) {
+  Input input;
+  const int words = in.ConsumeIntegralInRange(0, 4);
+  for (int i = 0; i < words; ++i) {
+    input.words.push_back(in.ConsumeRandomLengthString(40));
+  }
+  const int lines = in.ConsumeIntegralInRange(0, 4);
+  for (int i = 0; i < lines; ++i) {
+    retiredLine l;
+    l.daemon = in.ConsumeRandomLengthString(20);
+    l.command = in.ConsumeRandomLengthString(20);
+    l.withArgument = in.ConsumeBool();
+    input.lines.push_back(std::move(l));
+  }
+  const int texts = in.ConsumeIntegralInRange(0, 6);
+  for (int i = 0; i < texts; ++i) {
+    text t{"m/" + std::to_string(i), in.ConsumeIntegralInRange(0, 1000), ""};
+    t.s = in.ConsumeRandomLengthString(2000);
+    const int plant = in.ConsumeIntegralInRange(0, 2);
+    const std::string tail = in.ConsumeRandomLengthString(200);
+    if (plant == 1 && !input.words.empty()) {
+      t.s += input.words[static_cast<std::size_t>(i) % input.words.size()];
+    } else if (plant == 2 && !input.lines.empty()) {
+      const retiredLine& l =
+          input.lines[static_cast<std::size_t>(i) % input.lines.size()];
+      t.s += l.daemon + " " + l.command + " x";
+    }
+    t.s += tail;
+    input.texts.push_back(std::move(t));
+  }
+  return input;
+}
+
+void checkFindings(const Input& input, const std::vector<Finding>& findings,
+                   const std::vector<Finding>& alone,
+                   const std::vector<std::string>& lines) {
+  FUZZ_CHECK(findings == alone, "one pass finds what each expression does");
+  FUZZ_CHECK(lines == findingLines(findings), "the findings' own lines");
+  FUZZ_CHECK(std::is_sorted(lines.begin(), lines.end()), "sorted by bytes");
+  for (const Finding& f : findings) {
+    const text& t = input.texts[std::stoul(f.file.substr(2))];
+    if (t.line > 0) {
+      const auto feeds = std::count(t.s.begin(), t.s.end(), '\n');
+      FUZZ_CHECK(f.line >= t.line && f.line <= t.line + feeds,
+                 "a line of the text");
+    } else {
+      FUZZ_CHECK(f.line == t.line, "an unknown line stays unknown");
+    }
+    FUZZ_CHECK(trimSpace(f.excerpt) == f.excerpt, "no white space at the ends");
+  }
+}
+
+// Checks the hits of `expressions` directly, with the excerpt of each.
+void checkHits(const Input& input, const std::vector<Regex>& expressions) {
+  for (const Hit& hit : findHits(expressions, input.texts)) {
+    const std::string& s = input.texts[hit.text].s;
+    const Span found = hit.found;
+    FUZZ_CHECK(found.begin >= 0 && found.begin <= found.end &&
+                   found.end <= static_cast<std::int64_t>(s.size()),
+               "the found part lies in the text");
+    const std::string e = excerpt(s, found.begin, found.end);
+    FUZZ_CHECK(
+        static_cast<std::int64_t>(e.size()) <= 100 + found.end - found.begin,
+        "an excerpt holds at most 100 bytes besides the match");
+  }
+}
+
+void checkMatchers(const Input& input) {
+  checkFindings(input, findRetiredWords(input.words, input.texts),
+                findRetiredWords(input.words, input.texts,
+                                 MatchStrategy::kEachExpression),
+                check(input.words, input.texts));
+  checkFindings(input, findDaemonsLines(input.lines, input.texts),
+                findDaemonsLines(input.lines, input.texts,
+                                 MatchStrategy::kEachExpression),
+                checkLines(input.lines, input.texts));
+
+  std::vector<Regex> expressions;
+  for (const std::string& word : input.words) {
+    expressions.push_back(pattern(word));
+  }
+  for (const retiredLine& l : input.lines) {
+    expressions.push_back(linePattern(l));
+  }
+  checkHits(input, expressions);
+}
+
+}  // namespace
+}  // namespace words
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  words::checkMatchers(words::consume(in));
+  return 0;
+}
