@@ -24,11 +24,17 @@ Result<std::vector<text>> goStringsIn(std::string_view src,
   GoPositionTable table;
   GoFile& file = table.addFile(rel, src.size());
   Result<std::vector<text>> result;
-  // The last complaint wins: each one replaces the one before.
-  GoScanner scanner(
-      file, src, [&result](const GoPosition& pos, std::string_view message) {
-        result.err = Error(pos.text() + ": " + std::string(message));
-      });
+  // The last complaint wins: each one replaces the one before. A file of
+  // garbage makes a complaint or two of every byte, so the complaint is kept
+  // in place and made an error only once, at the end.
+  GoPosition lastPos;
+  std::string lastMessage;
+  GoScanner scanner(file, src,
+                    [&lastPos, &lastMessage](const GoPosition& pos,
+                                             std::string_view message) {
+                      lastPos = pos;
+                      lastMessage.assign(message);
+                    });
   std::vector<text>& records = result.value;
   bool current = false;  // records.back() may still be joined to
   bool joining = false;  // a `+` followed its last literal
@@ -50,6 +56,9 @@ Result<std::vector<text>> goStringsIn(std::string_view src,
       current = false;
       joining = false;
     }
+  }
+  if (scanner.errorCount() > 0) {
+    result.err = Error(lastPos.text() + ": " + lastMessage);
   }
   return result;
 }

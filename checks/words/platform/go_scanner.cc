@@ -4,7 +4,6 @@
 // directives. Literals are scanned in go_scanner_literals.cc.
 #include "platform/go_scanner.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "platform/path.h"
@@ -119,9 +118,14 @@ std::string_view tokenText(GoTokenKind kind) {
 }
 
 std::string GoScanner::describeChar(std::int32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  std::string s = code;
+  // By hand rather than with snprintf: a file of garbage has this said of
+  // nearly every byte.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto u = static_cast<std::uint32_t>(c);
+  std::string s = "U+";
+  int digits = 4;
+  while (digits < 8 && (u >> (4 * digits)) != 0) ++digits;
+  for (int i = digits - 1; i >= 0; --i) s += kHex[(u >> (4 * i)) & 0xF];
   if (isPrintable(static_cast<char32_t>(c))) {
     s += " '";
     appendRune(s, static_cast<char32_t>(c));
@@ -250,10 +254,9 @@ GoToken GoScanner::scan() {
 
 void GoScanner::illegal(std::size_t start, std::int32_t c, bool invalidByte) {
   if (invalidByte) {
-    char text[32];
-    std::snprintf(text, sizeof text, "illegal byte 0x%02x",
-                  static_cast<unsigned char>(src_[start]));
-    error(start, text);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto b = static_cast<unsigned char>(src_[start]);
+    error(start, std::string("illegal byte 0x") + kHex[b >> 4] + kHex[b & 0xF]);
     return;
   }
   error(start, "illegal character " + describeChar(c));

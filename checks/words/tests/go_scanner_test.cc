@@ -173,6 +173,9 @@ TEST(GoScanner, TestComplaintsAndTheirPlaces) {
       {"\f", {"f.go:1:1: illegal character U+000C"}},
       {"\xE2\x82\xAC", {"f.go:1:1: illegal character U+20AC '\xE2\x82\xAC'"}},
       {"\xD9\xA1", {"f.go:1:1: illegal character U+0661 '\xD9\xA1'"}},
+      {"\xF0\x9F\x98\x80",
+       {"f.go:1:1: illegal character U+1F600 '\xF0\x9F\x98\x80'"}},
+      {"\xF4\x8F\xBF\xBF", {"f.go:1:1: illegal character U+10FFFF"}},
       // NUL bytes, late byte order marks, invalid UTF-8: each where it
       // stands, and outside literals also an illegal character.
       {std::string("a\0b", 3),
