@@ -48,21 +48,27 @@ Result<std::string> readFile(const std::string& path) {
     content.reserve(static_cast<std::size_t>(info.st_size));
   }
   // Read until the end of the file, not until the size fstat told: the file
-  // may grow or shrink while it is read, and pipes have no size.
-  constexpr std::size_t kChunk = 1 << 16;
+  // may grow or shrink while it is read, and pipes have no size. Once the
+  // content fills what was reserved, as it does when the file had the size
+  // told, a small read looks for more before room is made for it, so that
+  // the end of a large file costs no second buffer of its size.
   Error err;
   for (;;) {
     const std::size_t used = content.size();
-    const std::size_t room = std::max(kChunk, content.capacity() - used);
-    content.resize(used + room);
-    const ssize_t n = readSome(fd, content.data() + used, room);
-    if (n < 0) {
-      err = osError("read", path, errno);
-      content.resize(used);
-      break;
+    const bool full = used == content.capacity();
+    char probe[4096];
+    if (!full) content.resize(content.capacity());
+    const ssize_t n =
+        full ? readSome(fd, probe, sizeof probe)
+             : readSome(fd, content.data() + used, content.size() - used);
+    if (n < 0) err = osError("read", path, errno);
+    const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    if (full) {
+      content.append(probe, got);
+    } else {
+      content.resize(used + got);
     }
-    content.resize(used + static_cast<std::size_t>(n));
-    if (n == 0) break;
+    if (n <= 0) break;
   }
   ::close(fd);
   if (err) return {{}, err};

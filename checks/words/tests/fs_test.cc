@@ -1,11 +1,22 @@
-// Unit tests of the file system layer: whole-file reads and the walk.
+// Unit tests of the file system layer: whole-file and line reads (also
+// interrupted by signals and short), and the walk.
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "lists.h"
 #include "tests/testing.h"
 
 namespace words {
@@ -28,6 +39,66 @@ TEST_F(FsTest, ReadFileReadsEverythingOrSaysWhy) {
   makeDir("dir");
   EXPECT_EQ(readFile(at("dir")).err.message(),
             "read " + at("dir") + ": is a directory");
+}
+
+std::atomic<int> signalsCaught{0};
+
+extern "C" void countSignal(int) { ++signalsCaught; }
+
+// Runs `read` on a pipe that a writer fills with `content` in small pieces
+// and pauses, while a timer sends the reading thread a signal every 100 us.
+// The signal's handler is installed without SA_RESTART, so a read waiting
+// on the pipe is interrupted; every read of the pipe is short besides.
+void readWhileInterrupted(const std::string& fifo, const std::string& content,
+                          const std::function<void()>& read) {
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct sigaction action = {};
+  action.sa_handler = countSignal;
+  sigemptyset(&action.sa_mask);
+  struct sigaction old = {};
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);
+  std::thread writer([&] {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the reader takes them
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; fd >= 0 && at < content.size(); at += 1000) {
+      const std::string piece = content.substr(at, 1000);
+      if (::write(fd, piece.data(), piece.size()) < 0) break;
+      ::usleep(300);
+    }
+    ::close(fd);
+  });
+  signalsCaught = 0;
+  const itimerval every100us = {{0, 100}, {0, 100}};
+  ::setitimer(ITIMER_REAL, &every100us, nullptr);
+  read();
+  const itimerval stop = {};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  writer.join();
+  ::sigaction(SIGALRM, &old, nullptr);
+  EXPECT_GT(signalsCaught, 0);
+}
+
+TEST_F(FsTest, ReadsInterruptedBySignalsOrShortLoseNothing) {
+  std::string content;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    content += lines.back() + "\n";
+  }
+  readWhileInterrupted(at("whole"), content, [&] {
+    auto [got, err] = readFile(at("whole"));
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_EQ(got.size(), content.size());
+    EXPECT_TRUE(got == content);
+  });
+  readWhileInterrupted(at("lines"), content, [&] {
+    auto [entries, err] = readList(at("lines"));
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_TRUE(entries == lines);
+  });
 }
 
 // Records every visit as "path" or "path!" for a directory, and a failure
