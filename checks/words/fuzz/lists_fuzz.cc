@@ -25,8 +25,10 @@ namespace words {
 namespace {
 
 std::string expand(std::string_view data) {
+  // Enough for a few lines of the longest length; more only slows the runs.
+  constexpr std::size_t kMaxContent = 1 << 18;
   std::string out;
-  for (std::size_t i = 0; i < data.size(); ++i) {
+  for (std::size_t i = 0; i < data.size() && out.size() < kMaxContent; ++i) {
     if (data[i] == '\x01' && i + 3 < data.size()) {
       const std::size_t n = static_cast<unsigned char>(data[i + 1]) * 256u +
                             static_cast<unsigned char>(data[i + 2]);

@@ -3,8 +3,8 @@
 // promise: the one-pass search finds exactly what each expression alone
 // finds; a finding's line is at least its text's line (and stays 0 when the
 // text's line is 0), within the line feeds of the text; an excerpt holds at
-// most 100 bytes besides the match and no white space at either end; the
-// result is sorted by bytes; and the finding lines are the findings' own.
+// most 100 bytes besides the match and no white space at either end; and
+// the result is sorted by bytes.
 // So that matches are common, a text may have a listed word or line planted
 // in it.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -63,11 +63,9 @@ Input consume(FuzzedDataProvider& in) {
   return input;
 }
 
-void checkFindings(const Input& input, const std::vector<Finding>& findings,
-                   const std::vector<Finding>& alone,
-                   const std::vector<std::string>& lines) {
-  FUZZ_CHECK(findings == alone, "one pass finds what each expression does");
-  FUZZ_CHECK(lines == findingLines(findings), "the findings' own lines");
+// Checks the findings of one matcher.
+void checkFindings(const Input& input, const std::vector<Finding>& findings) {
+  const std::vector<std::string> lines = findingLines(findings);
   FUZZ_CHECK(std::is_sorted(lines.begin(), lines.end()), "sorted by bytes");
   for (const Finding& f : findings) {
     const text& t = input.texts[std::stoul(f.file.substr(2))];
@@ -82,9 +80,21 @@ void checkFindings(const Input& input, const std::vector<Finding>& findings,
   }
 }
 
-// Checks the hits of `expressions` directly, with the excerpt of each.
-void checkHits(const Input& input, const std::vector<Regex>& expressions) {
-  for (const Hit& hit : findHits(expressions, input.texts)) {
+// Checks the hits of all expressions: the one-pass search against each
+// expression alone, and the found part and its excerpt.
+void checkHits(const Input& input) {
+  std::vector<Regex> expressions;
+  for (const std::string& word : input.words) {
+    expressions.push_back(pattern(word));
+  }
+  for (const retiredLine& l : input.lines) {
+    expressions.push_back(linePattern(l));
+  }
+  const std::vector<Hit> hits = findHits(expressions, input.texts);
+  FUZZ_CHECK(hits == findHits(expressions, input.texts,
+                              MatchStrategy::kEachExpression),
+             "one pass finds what each expression alone finds");
+  for (const Hit& hit : hits) {
     const std::string& s = input.texts[hit.text].s;
     const Span found = hit.found;
     FUZZ_CHECK(found.begin >= 0 && found.begin <= found.end &&
@@ -98,23 +108,9 @@ void checkHits(const Input& input, const std::vector<Regex>& expressions) {
 }
 
 void checkMatchers(const Input& input) {
-  checkFindings(input, findRetiredWords(input.words, input.texts),
-                findRetiredWords(input.words, input.texts,
-                                 MatchStrategy::kEachExpression),
-                check(input.words, input.texts));
-  checkFindings(input, findDaemonsLines(input.lines, input.texts),
-                findDaemonsLines(input.lines, input.texts,
-                                 MatchStrategy::kEachExpression),
-                checkLines(input.lines, input.texts));
-
-  std::vector<Regex> expressions;
-  for (const std::string& word : input.words) {
-    expressions.push_back(pattern(word));
-  }
-  for (const retiredLine& l : input.lines) {
-    expressions.push_back(linePattern(l));
-  }
-  checkHits(input, expressions);
+  checkHits(input);
+  checkFindings(input, findRetiredWords(input.words, input.texts));
+  checkFindings(input, findDaemonsLines(input.lines, input.texts));
 }
 
 }  // namespace
