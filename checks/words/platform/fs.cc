@@ -19,13 +19,31 @@ namespace words {
 
 namespace {
 
-// Opens `path` for reading, retrying when a signal interrupts the call.
-int openForReading(const std::string& path) {
+// Opens `path` for reading, retrying when a signal interrupts the call,
+// and makes sure that what it opened is a regular file or a directory
+// (whose first read then fails as it should). A device, a pipe or a socket
+// might never end (/dev/zero) or never begin (a pipe without writer), and
+// a symbolic link in a catalogue may name one, so they are refused. The open
+// does not wait: opening a pipe without writer would wait for one.
+Result<int> openForReading(const std::string& path) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  return fd;
+  if (fd < 0) return {-1, osError("open", path, errno)};
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int errnum = errno;
+    ::close(fd);
+    return {-1, osError("stat", path, errnum)};
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return {-1, Error("read " + path + ": not a regular file")};
+  }
+  // Reads of a regular file do not heed O_NONBLOCK; still, take it away.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {fd, {}};
 }
 
 // Reads up to `size` bytes, retrying when a signal interrupts the call.
@@ -40,8 +58,14 @@ ssize_t readSome(int fd, char* data, std::size_t size) {
 }  // namespace
 
 Result<std::string> readFile(const std::string& path) {
-  const int fd = openForReading(path);
-  if (fd < 0) return {{}, osError("open", path, errno)};
+  auto [fd, err] = openForReading(path);
+  if (err) return {{}, err};
+  auto result = readAll(fd, path);
+  ::close(fd);
+  return result;
+}
+
+Result<std::string> readAll(int fd, const std::string& path) {
   std::string content;
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -52,7 +76,6 @@ Result<std::string> readFile(const std::string& path) {
   // content fills what was reserved, as it does when the file had the size
   // told, a small read looks for more before room is made for it, so that
   // the end of a large file costs no second buffer of its size.
-  Error err;
   for (;;) {
     const std::size_t used = content.size();
     const bool full = used == content.capacity();
@@ -61,25 +84,22 @@ Result<std::string> readFile(const std::string& path) {
     const ssize_t n =
         full ? readSome(fd, probe, sizeof probe)
              : readSome(fd, content.data() + used, content.size() - used);
-    if (n < 0) err = osError("read", path, errno);
-    const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    if (n < 0) return {{}, osError("read", path, errno)};
+    const auto got = static_cast<std::size_t>(n);
     if (full) {
       content.append(probe, got);
     } else {
       content.resize(used + got);
     }
-    if (n <= 0) break;
+    if (n == 0) return {std::move(content), {}};
   }
-  ::close(fd);
-  if (err) return {{}, err};
-  return {std::move(content), {}};
 }
 
 Error LineReader::open(const std::string& path) {
   path_ = path;
-  fd_ = openForReading(path);
-  if (fd_ < 0) return osError("open", path, errno);
-  return {};
+  auto [fd, err] = openForReading(path);
+  fd_ = fd;
+  return err;
 }
 
 LineReader::~LineReader() {

@@ -16,9 +16,16 @@ namespace words {
 
 // Returns the whole content of the file at `path`. Errors: "open PATH: …"
 // when it cannot be opened, "read PATH: …" when a read fails (a directory
-// gives "read PATH: is a directory"). Reads interrupted by a signal are
-// resumed and short reads go on, so nothing of the file is lost.
+// gives "read PATH: is a directory"), and "read PATH: not a regular file"
+// for a device, a pipe or a socket, which might never end or never begin:
+// nothing of it is read, and opening it does not wait for a writer.
 Result<std::string> readFile(const std::string& path);
+
+// Returns everything read from the open descriptor `fd` up to its end, and
+// leaves `fd` open. Reads interrupted by a signal are resumed and short
+// reads go on, so nothing is lost. Errors: "read PATH: …", `path` naming
+// what `fd` reads.
+Result<std::string> readAll(int fd, const std::string& path);
 
 // Reads a file line by line. A line ends at a line feed, which is not part
 // of it; the last line may lack one. The file is closed when the reader is
@@ -28,7 +35,8 @@ class LineReader {
   // The longest line accepted, in bytes, not counting its line feed.
   static constexpr std::size_t kMaxLine = 65535;
 
-  // Opens `path`. Errors: "open PATH: …".
+  // Opens `path`. Errors: "open PATH: …", and "read PATH: not a regular
+  // file" for a device, a pipe or a socket (as readFile).
   Error open(const std::string& path);
 
   // Stores the next line in `line` and returns true, or returns false at

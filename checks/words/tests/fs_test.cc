@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,60 +44,71 @@ std::atomic<int> signalsCaught{0};
 
 extern "C" void countSignal(int) { ++signalsCaught; }
 
-// Runs `read` on a pipe that a writer fills with `content` in small pieces
-// and pauses, while a timer sends the reading thread a signal every 100 us.
-// The signal's handler is installed without SA_RESTART, so a read waiting
-// on the pipe is interrupted; every read of the pipe is short besides.
-void readWhileInterrupted(const std::string& fifo, const std::string& content,
-                          const std::function<void()>& read) {
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+// Reads a pipe that a writer fills with `content` in small pieces and
+// pauses, while a timer sends the reading thread a signal every 100 us. The
+// signal's handler is installed without SA_RESTART, so a read waiting on the
+// pipe is interrupted; every read of the pipe is short besides.
+Result<std::string> readWhileInterrupted(const std::string& content) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {{}, Error("pipe")};
   struct sigaction action = {};
   action.sa_handler = countSignal;
   sigemptyset(&action.sa_mask);
   struct sigaction old = {};
-  ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);
+  ::sigaction(SIGALRM, &action, &old);
   std::thread writer([&] {
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the reader takes them
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    for (std::size_t at = 0; fd >= 0 && at < content.size(); at += 1000) {
+    // The reader takes the timer's signals; a reader that gave up makes
+    // writes fail, and not end the process.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGALRM);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    for (std::size_t at = 0; at < content.size(); at += 1000) {
       const std::string piece = content.substr(at, 1000);
-      if (::write(fd, piece.data(), piece.size()) < 0) break;
+      if (::write(fds[1], piece.data(), piece.size()) < 0) break;
       ::usleep(300);
     }
-    ::close(fd);
+    ::close(fds[1]);
   });
   signalsCaught = 0;
   const itimerval every100us = {{0, 100}, {0, 100}};
   ::setitimer(ITIMER_REAL, &every100us, nullptr);
-  read();
+  auto result = readAll(fds[0], "pipe");
   const itimerval stop = {};
   ::setitimer(ITIMER_REAL, &stop, nullptr);
+  ::close(fds[0]);
   writer.join();
   ::sigaction(SIGALRM, &old, nullptr);
   EXPECT_GT(signalsCaught, 0);
+  return result;
 }
 
 TEST_F(FsTest, ReadsInterruptedBySignalsOrShortLoseNothing) {
   std::string content;
-  std::vector<std::string> lines;
-  for (int i = 0; i < 20000; ++i) {
-    lines.push_back("line " + std::to_string(i));
-    content += lines.back() + "\n";
+  for (int i = 0; i < 20000; ++i) content += "line " + std::to_string(i) + "\n";
+  auto [got, err] = readWhileInterrupted(content);
+  EXPECT_FALSE(err) << err.message();
+  EXPECT_EQ(got.size(), content.size());
+  EXPECT_TRUE(got == content);
+}
+
+// A device, a pipe or a socket might never end or never begin; a symbolic
+// link may name one. Neither reader waits for it or reads it.
+TEST_F(FsTest, ReadersRefuseWhatIsNoRegularFile) {
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);  // no writer ever comes
+  link("/dev/zero", "zero");
+  link("/dev/null", "null");
+  for (const std::string name : {"fifo", "zero", "null"}) {
+    SCOPED_TRACE(name);
+    const std::string want = "read " + at(name) + ": not a regular file";
+    auto [content, err] = readFile(at(name));
+    EXPECT_EQ(err.message(), want);
+    EXPECT_EQ(content, "");
+    auto [entries, listErr] = readList(at(name));
+    EXPECT_EQ(listErr.message(), want);
+    EXPECT_TRUE(entries.empty());
   }
-  readWhileInterrupted(at("whole"), content, [&] {
-    auto [got, err] = readFile(at("whole"));
-    EXPECT_FALSE(err) << err.message();
-    EXPECT_EQ(got.size(), content.size());
-    EXPECT_TRUE(got == content);
-  });
-  readWhileInterrupted(at("lines"), content, [&] {
-    auto [entries, err] = readList(at("lines"));
-    EXPECT_FALSE(err) << err.message();
-    EXPECT_TRUE(entries == lines);
-  });
 }
 
 // Records every visit as "path" or "path!" for a directory, and a failure

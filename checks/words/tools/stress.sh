@@ -2,15 +2,16 @@
 # Stress runs of the whole `words` command over catalogues built to hurt: a
 # 200 MB Go file and a 200 MB script, a single 100 MB line, module.json
 # nested 10000 and a million deep or with 40 000 descriptions that stand
-# nowhere as the writer writes them, 100 000 files in one directory, trees 1000
-# levels deep and deeper than a path can name, symbolic-link loops, binary
-# files under selected names, files that vanish between the listing and the
-# reading, files and directories that may not be read (as an unprivileged
-# user), and standard output that cannot be written. Each case checks the
-# status, the whole output (the finding lines, the summary or the one fault
-# line) and that the run ends within its time and memory. Inputs are made
-# in a temporary directory that is removed at the end. Not part of the unit
-# tests: it takes a minute or two, 1 GB of memory and 400 MB of disk.
+# nowhere as the writer writes them, 100 000 files in one directory, trees
+# 1000 levels deep and deeper than a path can name, symbolic-link loops,
+# binary files, devices and pipes under selected names, files that vanish
+# between the listing and the reading, files and directories that may not
+# be read (as an unprivileged user), and standard output that cannot be
+# written. Each case checks the status, the whole output (the finding lines,
+# the summary or the one fault line) and that the run ends within its time
+# and memory. Inputs are made in a temporary directory that is removed at
+# the end. Not part of the unit tests: it takes a minute or two, 1 GB of
+# memory and 400 MB of disk.
 #   tools/stress.sh [CASE…]     (all cases by default; see `cases` below)
 # BUILD_DIR (default checks/words/build) says where the command is built.
 set -euo pipefail
@@ -301,6 +302,30 @@ case_binary() {
   rm -rf "$root"
 }
 
+# Special files under selected names, which a symbolic link in a catalogue
+# can name: a device that never ends, a pipe that no one writes to.
+case_special() {
+  local root=$tmp/special
+  catalogue "$root"
+  mkdir -p "$root/modules/s"
+  ln -s /dev/zero "$root/modules/s/zero.js"
+  expect "a script linked to /dev/zero" 2 10 256 "$root" "" \
+    "words: modules/s/zero.js: read $root/modules/s/zero.js: not a regular file"
+  rm "$root/modules/s/zero.js"
+  ln -s /dev/urandom "$root/modules/s/module.json"
+  expect "a module.json linked to /dev/urandom" 2 10 256 "$root" "" \
+    "words: modules/s/module.json: read $root/modules/s/module.json: not a regular file"
+  rm "$root/modules/s/module.json"
+  mkfifo "$root/modules/s/pipe.go"
+  expect "a Go file that is a pipe without writer" 2 10 256 "$root" "" \
+    "words: modules/s/pipe.go: read $root/modules/s/pipe.go: not a regular file"
+  rm "$root/modules/s/pipe.go"
+  ln -sf /dev/zero "$root/retired-words"
+  expect "retired-words linked to /dev/zero" 2 10 256 "$root" "" \
+    "words: read $root/retired-words: not a regular file"
+  rm -rf "$root"
+}
+
 # A file or directory that vanishes between the listing of its directory
 # and its reading cannot be staged by timing alone, so a preloaded library
 # removes the path named by WORDS_STRESS_VANISH when the command first opens
@@ -437,7 +462,7 @@ case_output() {
 }
 
 cases=(go200 js200 line100 deepJson descriptions manyFiles deepTree links
-       binary vanish unreadable output)
+       binary special vanish unreadable output)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do
   "case_$c"
