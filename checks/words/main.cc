@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "go_strings.h"
@@ -63,8 +64,10 @@ struct Gathered {
   std::int64_t files = 0;
 };
 
-// Ends `outcome` with status 2 and `line` for standard error.
-Outcome& fail(Outcome& outcome, std::string line) {
+// Returns the outcome of a check that a fault ended, with `line` for
+// standard error.
+Outcome failed(std::string line) {
+  Outcome outcome;
   outcome.status = 2;
   outcome.fault = std::move(line);
   return outcome;
@@ -98,25 +101,25 @@ Outcome evaluate(std::string_view rootView) {
   const std::string root(rootView);
   Outcome outcome;
   auto [words, listErr] = readList(joinPath({root, "retired-words"}));
-  if (listErr) return fail(outcome, "words: " + listErr.message());
+  if (listErr) return failed("words: " + listErr.message());
   if (words.empty()) {
-    return fail(outcome,
-                "words: retired-words lists no word \u2014 the check would "
-                "pass on anything");
+    return failed(
+        "words: retired-words lists no word \u2014 the check would "
+        "pass on anything");
   }
   // A word that is not valid UTF-8 cannot become an expression; skipping it
   // would let the check pass on it.
   for (const std::string& word : words) {
     if (!isValidUtf8(word)) {
-      return fail(outcome, "words: retired-words: " + quote(word) +
-                               " is not valid UTF-8");
+      return failed("words: retired-words: " + quote(word) +
+                    " is not valid UTF-8");
     }
   }
   outcome.words = static_cast<std::int64_t>(words.size());
 
   Gathered gathered;
   if (Error walkErr = gather(root, gathered)) {
-    return fail(outcome, "words: " + walkErr.message());
+    return failed("words: " + walkErr.message());
   }
   outcome.strings = static_cast<std::int64_t>(gathered.texts.size());
   outcome.files = gathered.files;
@@ -128,11 +131,11 @@ Outcome evaluate(std::string_view rootView) {
   }
 
   auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return fail(outcome, "words: " + linesErr.message());
+  if (linesErr) return failed("words: " + linesErr.message());
   if (lines.empty()) {
-    return fail(outcome,
-                "words: retired-lines lists no line \u2014 the check would "
-                "pass on anything");
+    return failed(
+        "words: retired-lines lists no line \u2014 the check would "
+        "pass on anything");
   }
   outcome.lines = static_cast<std::int64_t>(lines.size());
 
