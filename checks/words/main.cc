@@ -1,11 +1,13 @@
 // The check run and its walk. The walk visits modules/ in byte order of
 // names, skips the directories that hold no shipped code, and hands each
 // selected file to the one extractor its name selects; the strings of the
-// whole catalogue are gathered before either matcher runs.
+// whole catalogue are gathered before either matcher runs. How an outcome
+// is printed is report.cc's.
 #include "main.h"
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "go_strings.h"
@@ -16,6 +18,7 @@
 #include "platform/path.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
+#include "report.h"
 #include "script_strings.h"
 #include "text.h"
 #include "word_check.h"
@@ -61,19 +64,13 @@ struct Gathered {
   std::int64_t files = 0;
 };
 
-// Writes `line` whole; failures to write are ignored, since there is no
-// other place to report them.
-void writeLine(std::ostream& stream, std::string_view line) {
-  std::string whole(line);
-  whole += '\n';
-  stream.write(whole.data(), static_cast<std::streamsize>(whole.size()));
-  stream.flush();
-}
-
-// Prints the fault line for `fault` and returns the status of a fault.
-int fault(std::ostream& err, const Error& fault) {
-  writeLine(err, "words: " + fault.message());
-  return 2;
+// Returns the outcome of a check that a fault ended, with `line` for
+// standard error.
+Outcome failed(std::string line) {
+  Outcome outcome;
+  outcome.status = 2;
+  outcome.fault = std::move(line);
+  return outcome;
 }
 
 Error gather(const std::string& root, Gathered& gathered) {
@@ -98,76 +95,59 @@ Error gather(const std::string& root, Gathered& gathered) {
       });
 }
 
-void printFindings(std::ostream& out, const std::vector<std::string>& findings,
-                   std::string_view summary) {
-  std::string all;
-  for (const std::string& finding : findings) {
-    all += finding;
-    all += '\n';
-  }
-  all += "words: " + std::to_string(findings.size());
-  all += summary;
-  all += '\n';
-  out.write(all.data(), static_cast<std::streamsize>(all.size()));
-  out.flush();
-}
-
 }  // namespace
 
-int run(std::string_view rootView, std::ostream& out, std::ostream& err) {
+Outcome evaluate(std::string_view rootView) {
   const std::string root(rootView);
+  Outcome outcome;
   auto [words, listErr] = readList(joinPath({root, "retired-words"}));
-  if (listErr) return fault(err, listErr);
+  if (listErr) return failed("words: " + listErr.message());
   if (words.empty()) {
-    writeLine(err,
-              "words: retired-words lists no word \u2014 the check would pass "
-              "on anything");
-    return 2;
+    return failed(
+        "words: retired-words lists no word \u2014 the check would "
+        "pass on anything");
   }
   // A word that is not valid UTF-8 cannot become an expression; skipping it
   // would let the check pass on it.
   for (const std::string& word : words) {
     if (!isValidUtf8(word)) {
-      return fault(
-          err, Error("retired-words: " + quote(word) + " is not valid UTF-8"));
+      return failed("words: retired-words: " + quote(word) +
+                    " is not valid UTF-8");
     }
   }
+  outcome.words = static_cast<std::int64_t>(words.size());
 
   Gathered gathered;
-  if (Error walkErr = gather(root, gathered)) return fault(err, walkErr);
+  if (Error walkErr = gather(root, gathered)) {
+    return failed("words: " + walkErr.message());
+  }
+  outcome.strings = static_cast<std::int64_t>(gathered.texts.size());
+  outcome.files = gathered.files;
 
-  const std::vector<std::string> wordFindings = check(words, gathered.texts);
-  if (!wordFindings.empty()) {
-    printFindings(out, wordFindings,
-                  " use(s) of a word the glossary retired (kelda/hq ADR 0244) "
-                  "\u2014 say it in the glossary's word");
-    return 1;
+  outcome.findings = findRetiredWords(words, gathered.texts);
+  if (!outcome.findings.empty()) {
+    outcome.status = 1;
+    return outcome;
   }
 
   auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return fault(err, linesErr);
+  if (linesErr) return failed("words: " + linesErr.message());
   if (lines.empty()) {
-    writeLine(err,
-              "words: retired-lines lists no line \u2014 the check would pass "
-              "on anything");
-    return 2;
+    return failed(
+        "words: retired-lines lists no line \u2014 the check would "
+        "pass on anything");
   }
+  outcome.lines = static_cast<std::int64_t>(lines.size());
 
-  const std::vector<std::string> lineFindings =
-      checkLines(lines, gathered.texts);
-  if (!lineFindings.empty()) {
-    printFindings(out, lineFindings,
-                  " daemon's line(s) in what a module shows \u2014 the "
-                  "operator types one command, qir (kelda/hq ADR 0272)");
-    return 1;
-  }
+  outcome.findings = findDaemonsLines(lines, gathered.texts);
+  outcome.status = outcome.findings.empty() ? 0 : 1;
+  return outcome;
+}
 
-  writeLine(out, "words: " + std::to_string(words.size()) +
-                     " retired words and " + std::to_string(lines.size()) +
-                     " daemons' lines, none in the " +
-                     std::to_string(gathered.texts.size()) + " strings of " +
-                     std::to_string(gathered.files) + " files");
-  return 0;
+int run(std::string_view root, std::ostream& out, std::ostream& err) {
+  const Outcome outcome = evaluate(root);
+  writeText(outcome, out, err);
+  return outcome.status;
 }
 
 }  // namespace words
