@@ -269,8 +269,7 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        [](RunTest& t) {
          t.write("retired-words", "flavor\ncontrol plane\nflavor\n");
          t.write("modules/m/ui.ts",
-                 "const a = 'ask the control plane';\n" +
-                     std::string(8, '\n') +
+                 "const a = 'ask the control plane';\n" + std::string(8, '\n') +
                      "const b = 'two flavors' +\n  ' of it';\n");
          t.write("modules/m/b.mjs", "x('\\n', 'substrate');\n");
        },
@@ -311,9 +310,10 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        ""},
       {"a description's finding stands where its encoded form is",
        [](RunTest& t) {
-         t.write("modules/m/module.json",
-                 "{\n  \"name\": \"m\",\n"
-                 "  \"description\": \"the substrate\\nand more flavors\"\n}\n");
+         t.write(
+             "modules/m/module.json",
+             "{\n  \"name\": \"m\",\n"
+             "  \"description\": \"the substrate\\nand more flavors\"\n}\n");
        },
        1,
        "modules/m/module.json:4: \"flavor\" is retired \u2014 in \"the "
