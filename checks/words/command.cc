@@ -2,6 +2,7 @@
 // with it, as usual for a command; everything after "--" is ROOT.
 #include "command.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -86,7 +87,26 @@ int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
     }
     root = arg;
   }
-  const Outcome outcome = evaluate(root.value_or(""));
+  // WORDS_BENCH_MODE picks a part of the check to time; it is for the
+  // benchmark alone and not documented for users.
+  const char* benchMode = std::getenv("WORDS_BENCH_MODE");
+  CheckMode mode = CheckMode::kFull;
+  if (benchMode != nullptr && *benchMode != '\0') {
+    const std::string_view name = benchMode;
+    if (name == "extract") {
+      mode = CheckMode::kExtractOnly;
+    } else if (name == "straightforward") {
+      mode = CheckMode::kStraightforward;
+    } else {
+      return usageError(err, "unknown WORDS_BENCH_MODE " + std::string(name));
+    }
+  }
+  const Outcome outcome = evaluate(root.value_or(""), mode);
+  if (mode == CheckMode::kExtractOnly && outcome.status == 0) {
+    out << "words: extracted " << outcome.strings << " strings of "
+        << outcome.files << " files (nothing matched: benchmark mode)\n";
+    return 0;
+  }
   writeReport(format, outcome, out, err, version);
   return outcome.status;
 }

@@ -5,8 +5,12 @@
 // is printed is report.cc's.
 #include "main.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "line_check.h"
 #include "lists.h"
 #include "platform/fs.h"
+#include "platform/ordered_work.h"
 #include "platform/path.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
@@ -73,12 +78,51 @@ Outcome failed(std::string line) {
   return outcome;
 }
 
+// The strings of one selected file, or the fault that reading it gave.
+using FileStrings = Result<std::vector<text>>;
+
+// The workers that read and extract files while the walk goes on.
+std::size_t workerCount() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void append(std::vector<text>& texts, std::vector<text>& more) {
+  texts.insert(texts.end(), std::make_move_iterator(more.begin()),
+               std::make_move_iterator(more.end()));
+}
+
+// Walks the modules and gathers their strings in walk order. Regular files
+// are read and extracted by worker threads while the walk goes on; their
+// results are taken back in walk order, so the strings, the count and the
+// first fault are those of a walk that reads each file in turn. Anything
+// else that selects an extractor (a FIFO, a device, a link to one) is read
+// on the walking thread in its turn, after every file before it, since
+// opening it may block. Once a file has failed, the walk stops: nothing
+// after that file can change the outcome.
 Error gather(const std::string& root, Gathered& gathered) {
   const std::string cleanRoot = cleanPath(root);
-  return walkTree(
+  OrderedWork<FileStrings> work(workerCount());
+  std::atomic<bool> failed{false};
+  std::size_t taken = 0;
+  // Takes the results of every job added so far, in order, and returns the
+  // first fault among them.
+  const auto takeAll = [&]() -> Error {
+    for (const std::size_t added = work.size(); taken < added;) {
+      auto [texts, err] = work.take(taken++);
+      if (err) return err;
+      ++gathered.files;
+      append(gathered.texts, texts);
+    }
+    return {};
+  };
+  const Error walkErr = walkTree(
       joinPath({root, "modules"}),
       [&](const std::string& path, const DirEntry* entry,
           const Error& failure) -> Result<Visit> {
+        // A file before this entry failed; its fault is taken below.
+        if (failed.load(std::memory_order_relaxed)) {
+          return {Visit::kDescend, Error("stopped after a fault")};
+        }
         if (failure) return {Visit::kDescend, failure};
         if (entry->isDir) {
           return {isSkipped(entry->name) ? Visit::kSkip : Visit::kDescend, {}};
@@ -87,17 +131,32 @@ Error gather(const std::string& root, Gathered& gathered) {
         if (extract == nullptr) return {};
         auto [rel, relErr] = relPath(cleanRoot, path);
         if (relErr) return {Visit::kDescend, relErr};
-        auto [texts, err] = extract(path, rel);
-        if (err) return {Visit::kDescend, wrap(rel, err)};
+        auto job = [extract, path, rel = std::move(rel), &failed] {
+          FileStrings got = extract(path, rel);
+          if (!got.err) return got;
+          failed.store(true, std::memory_order_relaxed);
+          return FileStrings{{}, wrap(rel, got.err)};
+        };
+        if (entry->isRegular || isRegularFile(path)) {
+          work.add(std::move(job));
+          return {};
+        }
+        if (Error err = takeAll()) return {Visit::kDescend, err};
+        auto [texts, err] = job();
+        if (err) return {Visit::kDescend, err};
         ++gathered.files;
-        for (text& t : texts) gathered.texts.push_back(std::move(t));
+        append(gathered.texts, texts);
         return {};
       });
+  // Every job added before the walk ended stands before the walk's own
+  // fault in walk order.
+  if (Error err = takeAll()) return err;
+  return walkErr;
 }
 
 }  // namespace
 
-Outcome evaluate(std::string_view rootView) {
+Outcome evaluate(std::string_view rootView, CheckMode mode) {
   const std::string root(rootView);
   Outcome outcome;
   auto [words, listErr] = readList(joinPath({root, "retired-words"}));
@@ -124,7 +183,12 @@ Outcome evaluate(std::string_view rootView) {
   outcome.strings = static_cast<std::int64_t>(gathered.texts.size());
   outcome.files = gathered.files;
 
-  outcome.findings = findRetiredWords(words, gathered.texts);
+  if (mode == CheckMode::kExtractOnly) return outcome;
+  const MatchStrategy strategy = mode == CheckMode::kStraightforward
+                                     ? MatchStrategy::kEachExpression
+                                     : MatchStrategy::kOnePass;
+
+  outcome.findings = findRetiredWords(words, gathered.texts, strategy);
   if (!outcome.findings.empty()) {
     outcome.status = 1;
     return outcome;
@@ -139,7 +203,7 @@ Outcome evaluate(std::string_view rootView) {
   }
   outcome.lines = static_cast<std::int64_t>(lines.size());
 
-  outcome.findings = findDaemonsLines(lines, gathered.texts);
+  outcome.findings = findDaemonsLines(lines, gathered.texts, strategy);
   outcome.status = outcome.findings.empty() ? 0 : 1;
   return outcome;
 }

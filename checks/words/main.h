@@ -37,6 +37,14 @@ struct Outcome {
   std::int64_t files = 0;
 };
 
+// How evaluate carries out a check. Only kFull is the check; the others
+// exist to measure its parts in benchmarks.
+enum class CheckMode {
+  kFull,             // the check
+  kExtractOnly,      // walk, read and extract; no list of lines, no matching
+  kStraightforward,  // every expression over every string in turn
+};
+
 // Checks the catalogue at `root` (absolute, or relative to the working
 // directory; "" is the working directory) and returns what it came to,
 // printing nothing. The steps and their order are those of run: the
@@ -44,7 +52,7 @@ struct Outcome {
 // and only when it found nothing are the retired lines read and checked. A
 // fault ends the check at once with status 2; the counts and findings of an
 // outcome with status 2 are not meaningful. Keeps nothing between calls.
-Outcome evaluate(std::string_view root);
+Outcome evaluate(std::string_view root, CheckMode mode = CheckMode::kFull);
 
 // Checks the catalogue at `root` as evaluate does and returns 0 when it is
 // clean, 1 when findings were printed, 2 when a fault stopped the check or

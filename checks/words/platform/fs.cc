@@ -169,6 +169,7 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     bool isDir = e->d_type == DT_DIR;
+    bool isRegular = e->d_type == DT_REG;
     if (e->d_type == DT_UNKNOWN) {
       const std::string child = path + "/" + std::string(name);
       struct stat info;
@@ -176,8 +177,9 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
         return {{}, osError("lstat", child, errno)};
       }
       isDir = S_ISDIR(info.st_mode);
+      isRegular = S_ISREG(info.st_mode);
     }
-    entries.push_back({std::string(name), isDir});
+    entries.push_back({std::string(name), isDir, isRegular});
   }
   std::sort(
       entries.begin(), entries.end(),
@@ -217,9 +219,15 @@ Error walkTree(const std::string& start, const VisitFn& visit) {
   if (::lstat(start.c_str(), &info) != 0) {
     return visit(start, nullptr, osError("lstat", start, errno)).err;
   }
-  const DirEntry entry{lastElement(start), S_ISDIR(info.st_mode)};
+  const DirEntry entry{lastElement(start), S_ISDIR(info.st_mode),
+                       S_ISREG(info.st_mode)};
   if (!entry.isDir) return visit(start, &entry, Error()).err;
   return walkDir(start, entry, visit);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 Result<std::string> makeTempDir(std::string_view prefix) {

@@ -64,6 +64,7 @@ Error writeFile(const std::string& path, std::string_view content, int mode);
 struct DirEntry {
   std::string name;  // the last element of the entry's path
   bool isDir;        // a directory, decided without following links
+  bool isRegular;    // a regular file, decided without following links
 };
 
 // What the visit step asks of the walk after a directory.
@@ -84,6 +85,10 @@ using VisitFn = std::function<Result<Visit>(
 // second time with the failure "open PATH: …" or "readdirent PATH: …".
 // Returns the first error that visit returns, or an empty error.
 Error walkTree(const std::string& start, const VisitFn& visit);
+
+// Returns true iff `path` names a regular file, following symbolic links;
+// false when it cannot be examined.
+bool isRegularFile(const std::string& path);
 
 // Makes a fresh directory below $TMPDIR (or /tmp) and returns its path.
 Result<std::string> makeTempDir(std::string_view prefix);
