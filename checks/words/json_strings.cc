@@ -27,6 +27,7 @@ constexpr std::string_view kDescription = "description";
 // between the two.
 void collect(const JsonValue& top, std::string_view src, const std::string& rel,
              std::vector<text>& out) {
+  const FileName name(rel);  // shared by every record of the file
   struct Pending {
     const JsonValue* value;
     bool described;  // the value stands under a "description" member
@@ -50,7 +51,7 @@ void collect(const JsonValue& top, std::string_view src, const std::string& rel,
         break;
       case JsonValue::Kind::kString:
         if (described) {
-          out.push_back({rel, lineOf(src, value->string), value->string});
+          out.push_back({name, lineOf(src, value->string), value->string});
         }
         break;
       default:  // numbers, booleans and null show nothing

@@ -69,6 +69,39 @@ struct Gathered {
   std::int64_t files = 0;
 };
 
+// The strings of each file read so far, in walk order, joined into one
+// list only at the end, when its size is known: a list grown record by
+// record would hold up to three times the records while it moves them.
+class FileTexts {
+ public:
+  void add(std::vector<text> texts) {
+    count_ += texts.size();
+    files_.push_back(std::move(texts));
+  }
+
+  std::int64_t files() const {
+    return static_cast<std::int64_t>(files_.size());
+  }
+
+  // Moves every record into one list, freeing each file's as it goes.
+  std::vector<text> join() {
+    std::vector<text> all;
+    all.reserve(count_);
+    for (std::vector<text>& texts : files_) {
+      all.insert(all.end(), std::make_move_iterator(texts.begin()),
+                 std::make_move_iterator(texts.end()));
+      std::vector<text>().swap(texts);
+    }
+    files_.clear();
+    count_ = 0;
+    return all;
+  }
+
+ private:
+  std::vector<std::vector<text>> files_;
+  std::size_t count_ = 0;
+};
+
 // Returns the outcome of a check that a fault ended, with `line` for
 // standard error.
 Outcome failed(std::string line) {
@@ -86,11 +119,6 @@ std::size_t workerCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void append(std::vector<text>& texts, std::vector<text>& more) {
-  texts.insert(texts.end(), std::make_move_iterator(more.begin()),
-               std::make_move_iterator(more.end()));
-}
-
 // Walks the modules and gathers their strings in walk order. Regular files
 // are read and extracted by worker threads while the walk goes on; their
 // results are taken back in walk order, so the strings, the count and the
@@ -103,6 +131,7 @@ Error gather(const std::string& root, Gathered& gathered) {
   const std::string cleanRoot = cleanPath(root);
   OrderedWork<FileStrings> work(workerCount());
   std::atomic<bool> failed{false};
+  FileTexts read;
   std::size_t taken = 0;
   // Takes the results of every job added so far, in order, and returns the
   // first fault among them.
@@ -110,8 +139,7 @@ Error gather(const std::string& root, Gathered& gathered) {
     for (const std::size_t added = work.size(); taken < added;) {
       auto [texts, err] = work.take(taken++);
       if (err) return err;
-      ++gathered.files;
-      append(gathered.texts, texts);
+      read.add(std::move(texts));
     }
     return {};
   };
@@ -144,14 +172,16 @@ Error gather(const std::string& root, Gathered& gathered) {
         if (Error err = takeAll()) return {Visit::kDescend, err};
         auto [texts, err] = job();
         if (err) return {Visit::kDescend, err};
-        ++gathered.files;
-        append(gathered.texts, texts);
+        read.add(std::move(texts));
         return {};
       });
   // Every job added before the walk ended stands before the walk's own
   // fault in walk order.
   if (Error err = takeAll()) return err;
-  return walkErr;
+  if (walkErr) return walkErr;
+  gathered.files = read.files();
+  gathered.texts = read.join();
+  return {};
 }
 
 }  // namespace
