@@ -36,13 +36,14 @@ Result<std::vector<text>> goStringsIn(std::string_view src,
                       lastMessage.assign(message);
                     });
   std::vector<text>& records = result.value;
+  const FileName name(rel);
   bool current = false;  // records.back() may still be joined to
   bool joining = false;  // a `+` followed its last literal
   for (GoToken tok = scanner.scan(); tok.kind != GoTokenKind::kEof;
        tok = scanner.scan()) {
     if (tok.kind == GoTokenKind::kString) {
       if (!(current && joining)) {
-        records.push_back({rel, table.position(tok.pos).line, {}});
+        records.push_back({name, table.position(tok.pos).line, {}});
         current = true;
       }
       // A literal that cannot be unquoted comes with a complaint; its

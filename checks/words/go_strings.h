@@ -1,4 +1,5 @@
-// The extractor of the string literals of a Go source file, joined across `+`, through the Go tokenizer.
+// The extractor of the string literals of a Go source file, joined across `+`,
+// through the Go tokenizer.
 #ifndef WORDS_GO_STRINGS_H_
 #define WORDS_GO_STRINGS_H_
 
@@ -15,11 +16,11 @@ namespace words {
 // whose `file` is `rel`, in the order in which they stand in the file.
 // A read error comes back unchanged, without records.
 Result<std::vector<text>> goStrings(const std::string& path,
-                                  const std::string& rel);
+                                    const std::string& rel);
 
 // The same for source bytes already in memory.
 Result<std::vector<text>> goStringsIn(std::string_view src,
-                                    const std::string& rel);
+                                      const std::string& rel);
 
 }  // namespace words
 

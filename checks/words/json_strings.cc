@@ -23,6 +23,7 @@ constexpr std::string_view kDescription = "description";
 // between the two.
 void collect(const JsonValue& top, const std::string& rel,
              std::vector<text>& out) {
+  const FileName name(rel);  // shared by every record of the file
   struct Pending {
     const JsonValue* value;
     bool described;  // the value stands under a "description" member
@@ -45,7 +46,7 @@ void collect(const JsonValue& top, const std::string& rel,
         }
         break;
       case JsonValue::Kind::kString:
-        if (described) out.push_back({rel, 0, value->string});
+        if (described) out.push_back({name, 0, value->string});
         break;
       default:  // numbers, booleans and null show nothing
         break;

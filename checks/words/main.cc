@@ -1,11 +1,17 @@
 // The check run and its walk. The walk visits modules/ in byte order of
 // names, skips the directories that hold no shipped code, and hands each
 // selected file to the one extractor its name selects; the strings of the
-// whole catalogue are gathered before either matcher runs.
+// whole catalogue are gathered before either matcher runs. How an outcome
+// is printed is report.cc's.
 #include "main.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "go_strings.h"
@@ -13,9 +19,11 @@
 #include "line_check.h"
 #include "lists.h"
 #include "platform/fs.h"
+#include "platform/ordered_work.h"
 #include "platform/path.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
+#include "report.h"
 #include "script_strings.h"
 #include "text.h"
 #include "word_check.h"
@@ -61,27 +69,88 @@ struct Gathered {
   std::int64_t files = 0;
 };
 
-// Writes `line` whole; failures to write are ignored, since there is no
-// other place to report them.
-void writeLine(std::ostream& stream, std::string_view line) {
-  std::string whole(line);
-  whole += '\n';
-  stream.write(whole.data(), static_cast<std::streamsize>(whole.size()));
-  stream.flush();
+// The strings of each file read so far, in walk order, joined into one
+// list only at the end, when its size is known: a list grown record by
+// record would hold up to three times the records while it moves them.
+class FileTexts {
+ public:
+  void add(std::vector<text> texts) {
+    count_ += texts.size();
+    files_.push_back(std::move(texts));
+  }
+
+  std::int64_t files() const {
+    return static_cast<std::int64_t>(files_.size());
+  }
+
+  // Moves every record into one list, freeing each file's as it goes.
+  std::vector<text> join() {
+    std::vector<text> all;
+    all.reserve(count_);
+    for (std::vector<text>& texts : files_) {
+      all.insert(all.end(), std::make_move_iterator(texts.begin()),
+                 std::make_move_iterator(texts.end()));
+      std::vector<text>().swap(texts);
+    }
+    files_.clear();
+    count_ = 0;
+    return all;
+  }
+
+ private:
+  std::vector<std::vector<text>> files_;
+  std::size_t count_ = 0;
+};
+
+// Returns the outcome of a check that a fault ended, with `line` for
+// standard error.
+Outcome failed(std::string line) {
+  Outcome outcome;
+  outcome.status = 2;
+  outcome.fault = std::move(line);
+  return outcome;
 }
 
-// Prints the fault line for `fault` and returns the status of a fault.
-int fault(std::ostream& err, const Error& fault) {
-  writeLine(err, "words: " + fault.message());
-  return 2;
+// The strings of one selected file, or the fault that reading it gave.
+using FileStrings = Result<std::vector<text>>;
+
+// The workers that read and extract files while the walk goes on.
+std::size_t workerCount() {
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Walks the modules and gathers their strings in walk order. Regular files
+// are read and extracted by worker threads while the walk goes on; their
+// results are taken back in walk order, so the strings, the count and the
+// first fault are those of a walk that reads each file in turn. Anything
+// else that selects an extractor (a FIFO, a device, a link to one) is read
+// on the walking thread in its turn, after every file before it, since
+// opening it may block. Once a file has failed, the walk stops: nothing
+// after that file can change the outcome.
 Error gather(const std::string& root, Gathered& gathered) {
   const std::string cleanRoot = cleanPath(root);
-  return walkTree(
+  OrderedWork<FileStrings> work(workerCount());
+  std::atomic<bool> failed{false};
+  FileTexts read;
+  std::size_t taken = 0;
+  // Takes the results of every job added so far, in order, and returns the
+  // first fault among them.
+  const auto takeAll = [&]() -> Error {
+    for (const std::size_t added = work.size(); taken < added;) {
+      auto [texts, err] = work.take(taken++);
+      if (err) return err;
+      read.add(std::move(texts));
+    }
+    return {};
+  };
+  const Error walkErr = walkTree(
       joinPath({root, "modules"}),
       [&](const std::string& path, const DirEntry* entry,
           const Error& failure) -> Result<Visit> {
+        // A file before this entry failed; its fault is taken below.
+        if (failed.load(std::memory_order_relaxed)) {
+          return {Visit::kDescend, Error("stopped after a fault")};
+        }
         if (failure) return {Visit::kDescend, failure};
         if (entry->isDir) {
           return {isSkipped(entry->name) ? Visit::kSkip : Visit::kDescend, {}};
@@ -90,84 +159,89 @@ Error gather(const std::string& root, Gathered& gathered) {
         if (extract == nullptr) return {};
         auto [rel, relErr] = relPath(cleanRoot, path);
         if (relErr) return {Visit::kDescend, relErr};
-        auto [texts, err] = extract(path, rel);
-        if (err) return {Visit::kDescend, wrap(rel, err)};
-        ++gathered.files;
-        for (text& t : texts) gathered.texts.push_back(std::move(t));
+        auto job = [extract, path, rel = std::move(rel), &failed] {
+          FileStrings got = extract(path, rel);
+          if (!got.err) return got;
+          failed.store(true, std::memory_order_relaxed);
+          return FileStrings{{}, wrap(rel, got.err)};
+        };
+        if (entry->isRegular || isRegularFile(path)) {
+          work.add(std::move(job));
+          return {};
+        }
+        if (Error err = takeAll()) return {Visit::kDescend, err};
+        auto [texts, err] = job();
+        if (err) return {Visit::kDescend, err};
+        read.add(std::move(texts));
         return {};
       });
-}
-
-void printFindings(std::ostream& out, const std::vector<std::string>& findings,
-                   std::string_view summary) {
-  std::string all;
-  for (const std::string& finding : findings) {
-    all += finding;
-    all += '\n';
-  }
-  all += "words: " + std::to_string(findings.size());
-  all += summary;
-  all += '\n';
-  out.write(all.data(), static_cast<std::streamsize>(all.size()));
-  out.flush();
+  // Every job added before the walk ended stands before the walk's own
+  // fault in walk order.
+  if (Error err = takeAll()) return err;
+  if (walkErr) return walkErr;
+  gathered.files = read.files();
+  gathered.texts = read.join();
+  return {};
 }
 
 }  // namespace
 
-int run(std::string_view rootView, std::ostream& out, std::ostream& err) {
+Outcome evaluate(std::string_view rootView, CheckMode mode) {
   const std::string root(rootView);
+  Outcome outcome;
   auto [words, listErr] = readList(joinPath({root, "retired-words"}));
-  if (listErr) return fault(err, listErr);
+  if (listErr) return failed("words: " + listErr.message());
   if (words.empty()) {
-    writeLine(err,
-              "words: retired-words lists no word \u2014 the check would pass "
-              "on anything");
-    return 2;
+    return failed(
+        "words: retired-words lists no word \u2014 the check would "
+        "pass on anything");
   }
   // A word that is not valid UTF-8 cannot become an expression; skipping it
   // would let the check pass on it.
   for (const std::string& word : words) {
     if (!isValidUtf8(word)) {
-      return fault(
-          err, Error("retired-words: " + quote(word) + " is not valid UTF-8"));
+      return failed("words: retired-words: " + quote(word) +
+                    " is not valid UTF-8");
     }
   }
+  outcome.words = static_cast<std::int64_t>(words.size());
 
   Gathered gathered;
-  if (Error walkErr = gather(root, gathered)) return fault(err, walkErr);
+  if (Error walkErr = gather(root, gathered)) {
+    return failed("words: " + walkErr.message());
+  }
+  outcome.strings = static_cast<std::int64_t>(gathered.texts.size());
+  outcome.files = gathered.files;
 
-  const std::vector<std::string> wordFindings = check(words, gathered.texts);
-  if (!wordFindings.empty()) {
-    printFindings(out, wordFindings,
-                  " use(s) of a word the glossary retired (kelda/hq ADR 0244) "
-                  "\u2014 say it in the glossary's word");
-    return 1;
+  if (mode == CheckMode::kExtractOnly) return outcome;
+  const MatchStrategy strategy = mode == CheckMode::kStraightforward
+                                     ? MatchStrategy::kEachExpression
+                                     : MatchStrategy::kOnePass;
+
+  outcome.findings = findRetiredWords(words, gathered.texts, strategy);
+  if (!outcome.findings.empty()) {
+    outcome.status = 1;
+    return outcome;
   }
 
   auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return fault(err, linesErr);
+  if (linesErr) return failed("words: " + linesErr.message());
   if (lines.empty()) {
-    writeLine(err,
-              "words: retired-lines lists no line \u2014 the check would pass "
-              "on anything");
-    return 2;
+    return failed(
+        "words: retired-lines lists no line \u2014 the check would "
+        "pass on anything");
   }
+  outcome.lines = static_cast<std::int64_t>(lines.size());
 
-  const std::vector<std::string> lineFindings =
-      checkLines(lines, gathered.texts);
-  if (!lineFindings.empty()) {
-    printFindings(out, lineFindings,
-                  " daemon's line(s) in what a module shows \u2014 the "
-                  "operator types one command, qir (kelda/hq ADR 0272)");
-    return 1;
-  }
+  outcome.findings = findDaemonsLines(lines, gathered.texts, strategy);
+  outcome.status = outcome.findings.empty() ? 0 : 1;
+  return outcome;
+}
 
-  writeLine(out, "words: " + std::to_string(words.size()) +
-                     " retired words and " + std::to_string(lines.size()) +
-                     " daemons' lines, none in the " +
-                     std::to_string(gathered.texts.size()) + " strings of " +
-                     std::to_string(gathered.files) + " files");
-  return 0;
+int run(std::string_view root, std::ostream& out, std::ostream& err) {
+  const Outcome outcome = evaluate(root);
+  writeText(outcome, out, err);
+  return outcome.status;
 }
 
 }  // namespace words

@@ -224,7 +224,7 @@ class ScriptScanner {
   }
 
   Cursor cur_;
-  const std::string& rel_;
+  const FileName rel_;  // shared by every record of the file
   std::int64_t line_ = 1;
   bool lastWasString_ = false;
   bool joining_ = false;

@@ -12,7 +12,7 @@ import sys
 
 FIELDS = ("size words lines mode wall cpu peak status bytes strings files "
           "want_status want_words want_lines note").split()
-_CLEAN = re.compile(r"none in the (\d+) strings of (\d+) files$")
+_CLEAN = re.compile(r"(?:none in the|extracted) (\d+) strings of (\d+) files")
 _FOUND = re.compile(r"^words: (\d+) (use\(s\)|daemon's line\(s\))")
 
 

@@ -102,8 +102,8 @@ def module_plan(rng, name):
                 base = "%s/%s" % (folder, noun())
                 files.append(("%s.%s" % (base, kind), kind))
                 if rng.random() < 0.1:
-                    files.append(("%s.%s.%s" % (
-                        base, rng.choice(["spec", "test"]), kind), kind))
+                    files.append(("%s%s%s" % (
+                        base, rng.choice([".spec.", ".test."]), kind), kind))
         if rng.random() < 0.1:
             files.append(("ui/types.d.ts", "ts"))
         if rng.random() < 0.05:

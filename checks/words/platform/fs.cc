@@ -19,30 +19,30 @@ namespace words {
 
 namespace {
 
-// Opens `path` for reading, retrying when a signal interrupts the call,
-// and makes sure that what it opened is a regular file or a directory
-// (whose first read then fails as it should). A device, a pipe or a socket
-// might never end (/dev/zero) or never begin (a pipe without writer), and
-// a symbolic link in a catalogue may name one, so they are refused. The open
-// does not wait: opening a pipe without writer would wait for one.
+bool isDevice(const struct stat& info) {
+  return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
+}
+
+// Opens `path` for reading, retrying when a signal interrupts the call. A
+// device is refused, and not even opened: it may never end (/dev/zero), its
+// opening may wait or do something, and a symbolic link in a catalogue may
+// name one. A pipe is opened and read like a file.
 Result<int> openForReading(const std::string& path) {
+  const auto device = [&path] {
+    return Error("read " + path + ": is a device");
+  };
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && isDevice(info)) return {-1, device()};
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {-1, osError("open", path, errno)};
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    const int errnum = errno;
+  // The path may have changed since it was examined.
+  if (::fstat(fd, &info) == 0 && isDevice(info)) {
     ::close(fd);
-    return {-1, osError("stat", path, errnum)};
+    return {-1, device()};
   }
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return {-1, Error("read " + path + ": not a regular file")};
-  }
-  // Reads of a regular file do not heed O_NONBLOCK; still, take it away.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return {fd, {}};
 }
 
@@ -55,17 +55,8 @@ ssize_t readSome(int fd, char* data, std::size_t size) {
   return n;
 }
 
-}  // namespace
-
-Result<std::string> readFile(const std::string& path) {
-  auto [fd, err] = openForReading(path);
-  if (err) return {{}, err};
-  auto result = readAll(fd, path);
-  ::close(fd);
-  return result;
-}
-
-Result<std::string> readAll(int fd, const std::string& path) {
+// Returns everything read from `fd` up to its end.
+Result<std::string> readToEnd(int fd, const std::string& path) {
   std::string content;
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -93,6 +84,16 @@ Result<std::string> readAll(int fd, const std::string& path) {
     }
     if (n == 0) return {std::move(content), {}};
   }
+}
+
+}  // namespace
+
+Result<std::string> readFile(const std::string& path) {
+  auto [fd, err] = openForReading(path);
+  if (err) return {{}, err};
+  auto result = readToEnd(fd, path);
+  ::close(fd);
+  return result;
 }
 
 Error LineReader::open(const std::string& path) {
@@ -195,6 +196,7 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     bool isDir = e->d_type == DT_DIR;
+    bool isRegular = e->d_type == DT_REG;
     if (e->d_type == DT_UNKNOWN) {
       const std::string child = path + "/" + std::string(name);
       struct stat info;
@@ -202,8 +204,9 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
         return {{}, osError("lstat", child, errno)};
       }
       isDir = S_ISDIR(info.st_mode);
+      isRegular = S_ISREG(info.st_mode);
     }
-    entries.push_back({std::string(name), isDir});
+    entries.push_back({std::string(name), isDir, isRegular});
   }
   std::sort(
       entries.begin(), entries.end(),
@@ -243,9 +246,15 @@ Error walkTree(const std::string& start, const VisitFn& visit) {
   if (::lstat(start.c_str(), &info) != 0) {
     return visit(start, nullptr, osError("lstat", start, errno)).err;
   }
-  const DirEntry entry{lastElement(start), S_ISDIR(info.st_mode)};
+  const DirEntry entry{lastElement(start), S_ISDIR(info.st_mode),
+                       S_ISREG(info.st_mode)};
   if (!entry.isDir) return visit(start, &entry, Error()).err;
   return walkDir(start, entry, visit);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 Result<std::string> makeTempDir(std::string_view prefix) {

@@ -16,16 +16,11 @@ namespace words {
 
 // Returns the whole content of the file at `path`. Errors: "open PATH: …"
 // when it cannot be opened, "read PATH: …" when a read fails (a directory
-// gives "read PATH: is a directory"), and "read PATH: not a regular file"
-// for a device, a pipe or a socket, which might never end or never begin:
-// nothing of it is read, and opening it does not wait for a writer.
+// gives "read PATH: is a directory"), and "read PATH: is a device" for a
+// device, which is not opened: it might never end. A pipe is read to its
+// end. Reads interrupted by a signal are resumed and short reads go on, so
+// nothing of the file is lost.
 Result<std::string> readFile(const std::string& path);
-
-// Returns everything read from the open descriptor `fd` up to its end, and
-// leaves `fd` open. Reads interrupted by a signal are resumed and short
-// reads go on, so nothing is lost. Errors: "read PATH: …", `path` naming
-// what `fd` reads.
-Result<std::string> readAll(int fd, const std::string& path);
 
 // Reads a file line by line. A line ends at a line feed, which is not part
 // of it; the last line may lack one. The file is closed when the reader is
@@ -35,8 +30,8 @@ class LineReader {
   // The longest line accepted, in bytes, not counting its line feed.
   static constexpr std::size_t kMaxLine = 65535;
 
-  // Opens `path`. Errors: "open PATH: …", and "read PATH: not a regular
-  // file" for a device, a pipe or a socket (as readFile).
+  // Opens `path`. Errors: "open PATH: …", and "read PATH: is a device" for
+  // a device (as readFile).
   Error open(const std::string& path);
 
   // Stores the next line in `line` and returns true, or returns false at
@@ -72,6 +67,7 @@ Error writeFile(const std::string& path, std::string_view content, int mode);
 struct DirEntry {
   std::string name;  // the last element of the entry's path
   bool isDir;        // a directory, decided without following links
+  bool isRegular;    // a regular file, decided without following links
 };
 
 // What the visit step asks of the walk after a directory.
@@ -92,6 +88,10 @@ using VisitFn = std::function<Result<Visit>(
 // second time with the failure "open PATH: …" or "readdirent PATH: …".
 // Returns the first error that visit returns, or an empty error.
 Error walkTree(const std::string& start, const VisitFn& visit);
+
+// Returns true iff `path` names a regular file, following symbolic links;
+// false when it cannot be examined.
+bool isRegularFile(const std::string& path);
 
 // Makes a fresh directory below $TMPDIR (or /tmp) and returns its path.
 Result<std::string> makeTempDir(std::string_view prefix);

@@ -70,6 +70,40 @@ std::int64_t originalOffset(const std::vector<std::size_t>& standIns,
   return static_cast<std::int64_t>(p - 2 * before);
 }
 
+// A string as the engine reads it: the string itself when it is valid
+// UTF-8, as nearly every string is, else its repaired copy; offsets in it
+// map back to the string.
+class Subject {
+ public:
+  explicit Subject(std::string_view s) {
+    // A group that takes no part comes back without data, so the subject
+    // must have some, even when it is empty.
+    if (s.data() == nullptr) s = std::string_view("", 0);
+    valid_ = isValidUtf8(s);
+    if (valid_) {
+      piece_ = re2::StringPiece(s.data(), s.size());
+    } else {
+      repaired_ = repair(s);
+      piece_ = re2::StringPiece(repaired_.s.data(), repaired_.s.size());
+    }
+  }
+  Subject(const Subject&) = delete;
+  Subject& operator=(const Subject&) = delete;
+
+  const re2::StringPiece& piece() const { return piece_; }
+
+  // The offset in the string of offset `p` in piece().
+  std::int64_t original(std::size_t p) const {
+    return valid_ ? static_cast<std::int64_t>(p)
+                  : originalOffset(repaired_.standIns, p);
+  }
+
+ private:
+  bool valid_;
+  Repaired repaired_;
+  re2::StringPiece piece_;
+};
+
 }  // namespace
 
 Regex::Regex(std::string_view pattern) : pattern_(pattern) {
@@ -94,36 +128,28 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 
 std::vector<Span> Regex::search(std::string_view s) const {
   if (re_ == nullptr) return {};
-  // A group that takes no part comes back without data, so the subject must
-  // have some, even when it is empty.
-  if (s.data() == nullptr) s = std::string_view("", 0);
-  Repaired repaired;
-  const bool valid = isValidUtf8(s);
-  if (!valid) repaired = repair(s);
-  const re2::StringPiece subject =
-      valid ? re2::StringPiece(s.data(), s.size())
-            : re2::StringPiece(repaired.s.data(), repaired.s.size());
-
+  const Subject subject(s);
+  const re2::StringPiece& piece = subject.piece();
   std::vector<re2::StringPiece> found(static_cast<std::size_t>(groups_) + 1);
-  if (!re_->Match(subject, 0, subject.size(), RE2::UNANCHORED, found.data(),
+  if (!re_->Match(piece, 0, piece.size(), RE2::UNANCHORED, found.data(),
                   static_cast<int>(found.size()))) {
     return {};
   }
   std::vector<Span> spans(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].data() == nullptr) continue;  // the group took no part
-    const auto begin =
-        static_cast<std::size_t>(found[i].data() - subject.data());
-    const std::size_t end = begin + found[i].size();
-    if (valid) {
-      spans[i] = {static_cast<std::int64_t>(begin),
-                  static_cast<std::int64_t>(end)};
-    } else {
-      spans[i] = {originalOffset(repaired.standIns, begin),
-                  originalOffset(repaired.standIns, end)};
-    }
+    const auto begin = static_cast<std::size_t>(found[i].data() - piece.data());
+    spans[i] = {subject.original(begin),
+                subject.original(begin + found[i].size())};
   }
   return spans;
+}
+
+bool Regex::matches(std::string_view s) const {
+  if (re_ == nullptr) return false;
+  const Subject subject(s);
+  return re_->Match(subject.piece(), 0, subject.piece().size(), RE2::UNANCHORED,
+                    nullptr, 0);
 }
 
 struct RegexSet::Impl {
@@ -159,16 +185,10 @@ RegexSet& RegexSet::operator=(RegexSet&&) noexcept = default;
 bool RegexSet::matching(std::string_view s,
                         std::vector<std::size_t>& matched) const {
   matched.clear();
-  if (s.data() == nullptr) s = std::string_view("", 0);
-  Repaired repaired;
-  const bool valid = isValidUtf8(s);
-  if (!valid) repaired = repair(s);
-  const re2::StringPiece subject =
-      valid ? re2::StringPiece(s.data(), s.size())
-            : re2::StringPiece(repaired.s.data(), repaired.s.size());
+  const Subject subject(s);
   std::vector<int> members;
   RE2::Set::ErrorInfo info{RE2::Set::kNoError};
-  if (!impl_->set.Match(subject, &members, &info) &&
+  if (!impl_->set.Match(subject.piece(), &members, &info) &&
       info.kind != RE2::Set::kNoError) {
     return false;
   }
@@ -176,17 +196,6 @@ bool RegexSet::matching(std::string_view s,
   for (int m : members)
     matched.push_back(impl_->indexes[static_cast<std::size_t>(m)]);
   return true;
-}
-
-bool Regex::matches(std::string_view s) const {
-  if (re_ == nullptr) return false;
-  if (isValidUtf8(s)) {
-    return re_->Match(re2::StringPiece(s.data(), s.size()), 0, s.size(),
-                      RE2::UNANCHORED, nullptr, 0);
-  }
-  const Repaired repaired = repair(s);
-  return re_->Match(repaired.s, 0, repaired.s.size(), RE2::UNANCHORED, nullptr,
-                    0);
 }
 
 std::string quoteLiteral(std::string_view s) {

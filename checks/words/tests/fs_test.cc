@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,18 +45,20 @@ std::atomic<int> signalsCaught{0};
 
 extern "C" void countSignal(int) { ++signalsCaught; }
 
-// Reads a pipe that a writer fills with `content` in small pieces and
-// pauses, while a timer sends the reading thread a signal every 100 us. The
-// signal's handler is installed without SA_RESTART, so a read waiting on the
-// pipe is interrupted; every read of the pipe is short besides.
-Result<std::string> readWhileInterrupted(const std::string& content) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {{}, Error("pipe")};
+// Runs `read` on the named pipe `fifo`, which a writer fills with `content`
+// in small pieces and pauses, while a timer sends the reading thread a
+// signal every 100 us. The signal's handler is installed without
+// SA_RESTART, so an open or a read waiting on the pipe is interrupted;
+// every read of the pipe is short besides.
+void readWhileInterrupted(const std::string& fifo, const std::string& content,
+                          const std::function<void()>& read) {
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct sigaction action = {};
   action.sa_handler = countSignal;
   sigemptyset(&action.sa_mask);
   struct sigaction old = {};
-  ::sigaction(SIGALRM, &action, &old);
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);
+  std::atomic<bool> written{false};
   std::thread writer([&] {
     // The reader takes the timer's signals; a reader that gave up makes
     // writes fail, and not end the process.
@@ -64,44 +67,61 @@ Result<std::string> readWhileInterrupted(const std::string& content) {
     sigaddset(&blocked, SIGALRM);
     sigaddset(&blocked, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
-    for (std::size_t at = 0; at < content.size(); at += 1000) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; fd >= 0 && at < content.size(); at += 1000) {
       const std::string piece = content.substr(at, 1000);
-      if (::write(fds[1], piece.data(), piece.size()) < 0) break;
+      if (::write(fd, piece.data(), piece.size()) < 0) break;
       ::usleep(300);
     }
-    ::close(fds[1]);
+    ::close(fd);
+    written = true;
   });
   signalsCaught = 0;
   const itimerval every100us = {{0, 100}, {0, 100}};
   ::setitimer(ITIMER_REAL, &every100us, nullptr);
-  auto result = readAll(fds[0], "pipe");
+  read();
   const itimerval stop = {};
   ::setitimer(ITIMER_REAL, &stop, nullptr);
-  ::close(fds[0]);
+  // A reader that failed early may leave the writer waiting for a reader:
+  // one comes and goes until the writer is done.
+  while (!written) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader >= 0) ::close(reader);
+    ::usleep(1000);
+  }
   writer.join();
   ::sigaction(SIGALRM, &old, nullptr);
   EXPECT_GT(signalsCaught, 0);
-  return result;
 }
 
 TEST_F(FsTest, ReadsInterruptedBySignalsOrShortLoseNothing) {
   std::string content;
-  for (int i = 0; i < 20000; ++i) content += "line " + std::to_string(i) + "\n";
-  auto [got, err] = readWhileInterrupted(content);
-  EXPECT_FALSE(err) << err.message();
-  EXPECT_EQ(got.size(), content.size());
-  EXPECT_TRUE(got == content);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    content += lines.back() + "\n";
+  }
+  readWhileInterrupted(at("whole"), content, [&] {
+    auto [got, err] = readFile(at("whole"));
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_EQ(got.size(), content.size());
+    EXPECT_TRUE(got == content);
+  });
+  readWhileInterrupted(at("lines"), content, [&] {
+    auto [entries, err] = readList(at("lines"));
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_TRUE(entries == lines);
+  });
 }
 
-// A device, a pipe or a socket might never end or never begin; a symbolic
-// link may name one. Neither reader waits for it or reads it.
-TEST_F(FsTest, ReadersRefuseWhatIsNoRegularFile) {
-  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);  // no writer ever comes
+// A device might never end, and a symbolic link may name one: neither
+// reader opens it.
+TEST_F(FsTest, ReadersRefuseDevices) {
   link("/dev/zero", "zero");
   link("/dev/null", "null");
-  for (const std::string name : {"fifo", "zero", "null"}) {
+  for (const std::string name : {"zero", "null"}) {
     SCOPED_TRACE(name);
-    const std::string want = "read " + at(name) + ": not a regular file";
+    const std::string want = "read " + at(name) + ": is a device";
     auto [content, err] = readFile(at(name));
     EXPECT_EQ(err.message(), want);
     EXPECT_EQ(content, "");

@@ -77,6 +77,23 @@ TEST(Match, OnePassGivesTheHitsOfEveryExpressionAlone) {
   }
 }
 
+TEST(Match, ManyExpressionsAreSearchedInSeveralSets) {
+  std::mt19937 rng(7);
+  std::vector<std::string> words;
+  for (int i = 0; i < 600; ++i) {
+    std::string word(trimSpace(randomString(rng, 1 + i % 2)));
+    words.push_back(word.empty() ? "plane" : word);
+  }
+  std::vector<text> texts;
+  for (int i = 0; i < 400; ++i) {
+    texts.push_back({"m/a.ts", 1, randomString(rng, 2 + i % 7)});
+  }
+  const auto onePass = findRetiredWords(words, texts, MatchStrategy::kOnePass);
+  EXPECT_FALSE(onePass.empty());
+  EXPECT_EQ(onePass,
+            findRetiredWords(words, texts, MatchStrategy::kEachExpression));
+}
+
 TEST(Match, HitsComeByExpressionThenText) {
   std::vector<Regex> expressions;
   for (const char* p : {"(b)", "(a)", "("}) expressions.emplace_back(p);

@@ -1,15 +1,18 @@
 // Unit tests of the check run over small catalogues: the lists, the walk's
 // skip and selection rules, and every fault line with its status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main.h"
+#include "platform/fs.h"
 #include "tests/testing.h"
 
 namespace words {
@@ -172,6 +175,37 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
        [](RunTest& t) { t.link("gone.ts", "modules/m/a.ts"); }, 2, "",
        "words: modules/m/a.ts: open ROOT/modules/m/a.ts: no such file or "
        "directory\n"},
+      {"of several faults the first in walk order ends the run",
+       [](RunTest& t) {
+         for (int i = 0; i < 300; ++i) {
+           t.write("modules/a/" + std::to_string(1000 + i) + ".ts", "'ok'\n");
+         }
+         t.write("modules/b/module.json", "{\"description\": }");
+         t.link("gone.go", "modules/c/a.go");
+         t.write("modules/d/a.go", "var s = \"open\n");
+       },
+       2, "",
+       "words: modules/b/module.json: invalid character '}' where a value "
+       "should begin at line 1, byte 17\n"},
+      {"a FIFO is read in its turn",
+       [](RunTest& t) {
+         t.write("modules/a/a.ts", "'one'\n");
+         ASSERT_EQ(::mkfifo(t.at("modules/b.ts").c_str(), 0644), 0);
+         t.write("modules/a.ts", "'two'\n");
+         std::thread writer([path = t.at("modules/b.ts")] {
+           (void)writeFile(path, "'three' + 'four'\n", 0644);
+         });
+         writer.detach();
+       },
+       0, clean(2, 2, 3, 3), ""},
+      {"a FIFO after a fault is never opened",
+       [](RunTest& t) {
+         t.write("modules/a.go", "var s = \"open\n");
+         ASSERT_EQ(::mkfifo(t.at("modules/b.ts").c_str(), 0644), 0);
+       },
+       2, "",
+       "words: modules/a.go: modules/a.go:1:9: string literal not "
+       "terminated\n"},
       {"a selected directory name is walked, not read",
        [](RunTest& t) { t.write("modules/m/x.go/module.json", "{}"); }, 0,
        clean(2, 2, 0, 1), ""},
@@ -269,8 +303,7 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        [](RunTest& t) {
          t.write("retired-words", "flavor\ncontrol plane\nflavor\n");
          t.write("modules/m/ui.ts",
-                 "const a = 'ask the control plane';\n" +
-                     std::string(8, '\n') +
+                 "const a = 'ask the control plane';\n" + std::string(8, '\n') +
                      "const b = 'two flavors' +\n  ' of it';\n");
          t.write("modules/m/b.mjs", "x('\\n', 'substrate');\n");
        },
@@ -311,9 +344,10 @@ TEST_F(RunTest, FindingsArePrintedSortedWithTheirSummary) {
        ""},
       {"a description's finding stands where its encoded form is",
        [](RunTest& t) {
-         t.write("modules/m/module.json",
-                 "{\n  \"name\": \"m\",\n"
-                 "  \"description\": \"the substrate\\nand more flavors\"\n}\n");
+         t.write(
+             "modules/m/module.json",
+             "{\n  \"name\": \"m\",\n"
+             "  \"description\": \"the substrate\\nand more flavors\"\n}\n");
        },
        1,
        "modules/m/module.json:4: \"flavor\" is retired \u2014 in \"the "

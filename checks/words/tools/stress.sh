@@ -4,7 +4,7 @@
 # nested 10000 and a million deep or with 40 000 descriptions that stand
 # nowhere as the writer writes them, 100 000 files in one directory, trees
 # 1000 levels deep and deeper than a path can name, symbolic-link loops,
-# binary files, devices and pipes under selected names, files that vanish
+# binary files and devices under selected names, files that vanish
 # between the listing and the reading, files and directories that may not
 # be read (as an unprivileged user), and standard output that cannot be
 # written. Each case checks the status, the whole output (the finding lines,
@@ -302,27 +302,23 @@ case_binary() {
   rm -rf "$root"
 }
 
-# Special files under selected names, which a symbolic link in a catalogue
-# can name: a device that never ends, a pipe that no one writes to.
+# Devices under selected names, which a symbolic link in a catalogue can
+# name: they might never end, and are not read.
 case_special() {
   local root=$tmp/special
   catalogue "$root"
   mkdir -p "$root/modules/s"
   ln -s /dev/zero "$root/modules/s/zero.js"
   expect "a script linked to /dev/zero" 2 10 256 "$root" "" \
-    "words: modules/s/zero.js: read $root/modules/s/zero.js: not a regular file"
+    "words: modules/s/zero.js: read $root/modules/s/zero.js: is a device"
   rm "$root/modules/s/zero.js"
   ln -s /dev/urandom "$root/modules/s/module.json"
   expect "a module.json linked to /dev/urandom" 2 10 256 "$root" "" \
-    "words: modules/s/module.json: read $root/modules/s/module.json: not a regular file"
+    "words: modules/s/module.json: read $root/modules/s/module.json: is a device"
   rm "$root/modules/s/module.json"
-  mkfifo "$root/modules/s/pipe.go"
-  expect "a Go file that is a pipe without writer" 2 10 256 "$root" "" \
-    "words: modules/s/pipe.go: read $root/modules/s/pipe.go: not a regular file"
-  rm "$root/modules/s/pipe.go"
   ln -sf /dev/zero "$root/retired-words"
   expect "retired-words linked to /dev/zero" 2 10 256 "$root" "" \
-    "words: read $root/retired-words: not a regular file"
+    "words: read $root/retired-words: is a device"
   rm -rf "$root"
 }
 

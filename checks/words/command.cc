@@ -1,0 +1,114 @@
+// The words command's argument handling. Options come before ROOT or mixed
+// with it, as usual for a command; everything after "--" is ROOT.
+#include "command.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "main.h"
+#include "report.h"
+
+namespace words {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: words [--format=text|json|sarif|github] [ROOT]\n"
+    "       words --help | --version\n"
+    "\n"
+    "Checks the catalogue at ROOT (default: the working directory): every\n"
+    "string that its modules show is searched for the words that\n"
+    "ROOT/retired-words lists and the daemon's lines that ROOT/retired-lines\n"
+    "lists. Findings and summaries go to standard output, a fault to\n"
+    "standard error (one line, in every format).\n"
+    "\n"
+    "Formats (--format=FORMAT or --format FORMAT):\n"
+    "  text    the finding lines and the summary line (the default)\n"
+    "  json    one JSON document: the findings, the summary's counts, the\n"
+    "          status\n"
+    "  sarif   a SARIF 2.1.0 log, one rule per kind of finding\n"
+    "  github  one ::error workflow command per finding, then the summary\n"
+    "\n"
+    "Exit status:\n"
+    "  0  clean: no retired word and no daemon's line\n"
+    "  1  findings were printed\n"
+    "  2  a fault stopped the check, a list is empty, or the command line\n"
+    "     is wrong\n";
+
+int usageError(std::ostream& err, const std::string& line) {
+  const std::string all = "words: " + line + "\n" + std::string(kUsage);
+  err.write(all.data(), static_cast<std::streamsize>(all.size()));
+  err.flush();
+  return 2;
+}
+
+int print(std::ostream& out, const std::string& text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  return 0;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
+               std::ostream& err, std::string_view version) {
+  std::optional<std::string_view> root;
+  Format format = Format::kText;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (options && (arg == "-h" || arg == "--help")) {
+      return print(out, std::string(kUsage));
+    }
+    if (options && arg == "--version") {
+      return print(out, "words " + std::string(version) + "\n");
+    }
+    if (options && (arg == "--format" || arg.starts_with("--format="))) {
+      std::string_view name;
+      if (arg != "--format") {
+        name = arg.substr(9);
+      } else if (i + 1 < args.size()) {
+        name = args[++i];
+      } else {
+        return usageError(err, "--format needs a format");
+      }
+      const std::optional<Format> named = formatNamed(name);
+      if (!named) return usageError(err, "unknown format " + std::string(name));
+      format = *named;
+      continue;
+    }
+    if ((options && arg.size() > 1 && arg[0] == '-') || root) {
+      return usageError(err, "unexpected argument " + std::string(arg));
+    }
+    root = arg;
+  }
+  // WORDS_BENCH_MODE picks a part of the check to time; it is for the
+  // benchmark alone and not documented for users.
+  const char* benchMode = std::getenv("WORDS_BENCH_MODE");
+  CheckMode mode = CheckMode::kFull;
+  if (benchMode != nullptr && *benchMode != '\0') {
+    const std::string_view name = benchMode;
+    if (name == "extract") {
+      mode = CheckMode::kExtractOnly;
+    } else if (name == "straightforward") {
+      mode = CheckMode::kStraightforward;
+    } else {
+      return usageError(err, "unknown WORDS_BENCH_MODE " + std::string(name));
+    }
+  }
+  const Outcome outcome = evaluate(root.value_or(""), mode);
+  if (mode == CheckMode::kExtractOnly && outcome.status == 0) {
+    out << "words: extracted " << outcome.strings << " strings of "
+        << outcome.files << " files (nothing matched: benchmark mode)\n";
+    return 0;
+  }
+  writeReport(format, outcome, out, err, version);
+  return outcome.status;
+}
+
+}  // namespace words

@@ -1,0 +1,2 @@
+// Tests are not read: this control plane is never reported.
+export const sample = 'the control plane';
