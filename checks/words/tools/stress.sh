@@ -10,7 +10,7 @@
 # written. Each case checks the status, the whole output (the finding lines,
 # the summary or the one fault line) and that the run ends within its time
 # and memory. Inputs are made in a temporary directory that is removed at
-# the end. Not part of the unit tests: it takes a minute or two, 1 GB of
+# the end. Not part of the unit tests: it takes about a minute, 750 MB of
 # memory and 400 MB of disk.
 #   tools/stress.sh [CASE…]     (all cases by default; see `cases` below)
 # BUILD_DIR (default checks/words/build) says where the command is built.
