@@ -324,54 +324,10 @@ case_special() {
 
 # A file or directory that vanishes between the listing of its directory
 # and its reading cannot be staged by timing alone, so a preloaded library
-# removes the path named by WORDS_STRESS_VANISH when the command first opens
-# it, right before the real open.
+# (tools/vanish.c) removes the path named by WORDS_STRESS_VANISH when the
+# command opens it, right before the real open.
 vanishLib() {
-  cat >"$tmp/vanish.c" <<'EOF'
-#define _GNU_SOURCE
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <stdarg.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
-
-static void vanish(const char* path) {
-  const char* target = getenv("WORDS_STRESS_VANISH");
-  if (target != NULL && strcmp(path, target) == 0 && remove(path) != 0) {
-    perror("vanish");
-  }
-}
-
-int open(const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  mode_t mode = va_arg(ap, mode_t);
-  va_end(ap);
-  vanish(path);
-  int (*real)(const char*, int, ...) = dlsym(RTLD_NEXT, "open");
-  return real(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-  va_list ap;
-  va_start(ap, flags);
-  mode_t mode = va_arg(ap, mode_t);
-  va_end(ap);
-  vanish(path);
-  int (*real)(const char*, int, ...) = dlsym(RTLD_NEXT, "open64");
-  return real(path, flags, mode);
-}
-
-DIR* opendir(const char* path) {
-  vanish(path);
-  DIR* (*real)(const char*) = dlsym(RTLD_NEXT, "opendir");
-  return real(path);
-}
-EOF
-  cc -shared -fPIC -O2 -o "$tmp/vanish.so" "$tmp/vanish.c" -ldl
+  cc -shared -fPIC -O2 -o "$tmp/vanish.so" "$here/tools/vanish.c" -ldl
 }
 
 case_vanish() {
