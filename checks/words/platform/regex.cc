@@ -23,51 +23,79 @@ namespace {
 constexpr std::string_view kStandIn = "\xEF\xBF\xBD";
 
 // A copy of a string that is not valid UTF-8, each invalid byte replaced by
-// kStandIn, with the offsets in the copy at which the stand-ins begin.
+// kStandIn, with checkpoints that tie offsets in the copy to offsets in the
+// string: one at least every kStride bytes of the copy, each at the start
+// of a character. A string of invalid bytes would need an offset per byte to
+// be kept otherwise, eight bytes for each of its bytes.
 struct Repaired {
+  static constexpr std::size_t kStride = 1024;
+  struct Checkpoint {
+    std::size_t copy;
+    std::size_t original;
+  };
+  std::string_view original;
   std::string s;
-  std::vector<std::size_t> standIns;
+  std::vector<Checkpoint> checkpoints;  // by ascending offsets; [0] is {0, 0}
 };
 
 Repaired repair(std::string_view s) {
   Repaired out;
+  out.original = s;
   out.s.reserve(s.size() + 16);
+  out.checkpoints.push_back({0, 0});
   std::size_t i = 0;
+  const auto checkpoint = [&] {
+    if (out.s.size() - out.checkpoints.back().copy >= Repaired::kStride) {
+      out.checkpoints.push_back({out.s.size(), i});
+    }
+  };
   while (i < s.size()) {
-    // Runs of ASCII, most of any string, are copied without decoding.
+    // Runs of ASCII, most of any string, are copied without decoding, a
+    // stride at a time.
     std::size_t ascii = i;
-    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) {
+    while (ascii < s.size() && ascii - i < Repaired::kStride &&
+           static_cast<unsigned char>(s[ascii]) < 0x80) {
       ++ascii;
     }
     out.s.append(s.substr(i, ascii - i));
     i = ascii;
+    checkpoint();
     if (i == s.size()) break;
+    if (static_cast<unsigned char>(s[i]) < 0x80) continue;
     const Decoded d = decodeRune(s, i);
     if (d.valid) {
       out.s.append(s.substr(i, static_cast<std::size_t>(d.size)));
     } else {
-      out.standIns.push_back(out.s.size());
       out.s.append(kStandIn);
     }
     i += static_cast<std::size_t>(d.size);
+    checkpoint();
   }
   return out;
 }
 
-// Returns the offset in the original string of offset `p` in the copy. Each
-// stand-in wholly before `p` took two bytes more than the byte it replaced.
-// An offset inside a stand-in (the engine does not give one, since matches
-// begin and end on characters) maps to the end of its byte.
-std::int64_t originalOffset(const std::vector<std::size_t>& standIns,
-                            std::size_t p) {
-  const auto first = std::partition_point(
-      standIns.begin(), standIns.end(),
-      [p](std::size_t c) { return c + kStandIn.size() <= p; });
-  const auto before = static_cast<std::size_t>(first - standIns.begin());
-  if (first != standIns.end() && *first < p) {
-    return static_cast<std::int64_t>(*first - 2 * before + 1);
+// Returns the offset in the original string of offset `p` in the copy,
+// reading on from the last checkpoint at or before `p`: a valid character
+// takes as many bytes in both, a stand-in three bytes of the copy for one
+// of the string. An offset inside a stand-in (the engine does not give one,
+// since matches begin and end on characters) maps to the end of its byte.
+std::int64_t originalOffset(const Repaired& r, std::size_t p) {
+  const auto after = std::upper_bound(
+      r.checkpoints.begin(), r.checkpoints.end(), p,
+      [](std::size_t q, const Repaired::Checkpoint& c) { return q < c.copy; });
+  std::size_t copy = (after - 1)->copy;
+  std::size_t original = (after - 1)->original;
+  while (copy < p) {
+    if (static_cast<unsigned char>(r.original[original]) < 0x80) {
+      ++copy;
+      ++original;
+      continue;
+    }
+    const Decoded d = decodeRune(r.original, original);
+    original += static_cast<std::size_t>(d.size);
+    copy += d.valid ? static_cast<std::size_t>(d.size) : kStandIn.size();
   }
-  return static_cast<std::int64_t>(p - 2 * before);
+  return static_cast<std::int64_t>(original);
 }
 
 // A string as the engine reads it: the string itself when it is valid
@@ -94,8 +122,7 @@ class Subject {
 
   // The offset in the string of offset `p` in piece().
   std::int64_t original(std::size_t p) const {
-    return valid_ ? static_cast<std::int64_t>(p)
-                  : originalOffset(repaired_.standIns, p);
+    return valid_ ? static_cast<std::int64_t>(p) : originalOffset(repaired_, p);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,34 @@ TEST(RegexTest, KeepsTheMatchingRules) {
     ASSERT_TRUE(re.ok()) << re.error();
     EXPECT_EQ(spansText(re.search(row.s)), spansText(row.want));
     EXPECT_EQ(re.matches(row.s), !row.want.empty());
+  }
+}
+
+// Long strings of valid and invalid characters, with a match far into them:
+// the offsets must be those of the string itself however far the match is
+// from the start and from the checkpoints of the repaired copy.
+TEST(RegexTest, OffsetsFarIntoAStringWithInvalidBytesAreTheString) {
+  std::mt19937 rng(12);
+  const std::vector<std::string> pieces = {"a",
+                                           "\xff",
+                                           "\xc3\xa9",
+                                           std::string(700, 'b'),
+                                           std::string(1500, '\xfe'),
+                                           "\xe2\x82",
+                                           " ",
+                                           "\xf0\x9f\x98\x80"};
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  const Regex re("(Q+)(\uFFFD)");
+  ASSERT_TRUE(re.ok()) << re.error();
+  for (int round = 0; round < 300; ++round) {
+    std::string s;
+    for (int i = 0; i < round % 20; ++i) s += pieces[pick(rng)];
+    const auto at = static_cast<std::int64_t>(s.size());
+    s += "QQ\xff";
+    for (int i = 0; i < round % 7; ++i) s += pieces[pick(rng)];
+    SCOPED_TRACE(round);
+    EXPECT_EQ(spansText(re.search(s)),
+              spansText({{at, at + 3}, {at, at + 2}, {at + 2, at + 3}}));
   }
 }
 
