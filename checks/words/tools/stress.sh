@@ -287,9 +287,9 @@ case_binary() {
   mv "$root/modules/bin/random.js" "$root/modules/bin/random.go"
   expect "10 MB of random bytes in a Go file" 2 30 512 "$root" "" \
     "~words: modules/bin/random.go: modules/bin/random.go:[0-9]+:[0-9]+: .+"
-  mv "$root/modules/bin/random.go" "$root/modules/bin/invalid.json"
+  mv "$root/modules/bin/random.go" "$root/modules/bin/module.json"
   expect "10 MB of random bytes in a module.json" 2 30 512 "$root" "" \
-    "~words: modules/bin/invalid.json: .+ at line [0-9]+, byte [0-9]+"
+    "~words: modules/bin/module.json: .+ at line [0-9]+, byte [0-9]+"
   # One literal of 100 MB of bytes that are not UTF-8: the expressions read
   # a repaired copy, whose offsets must not cost memory per byte.
   {
@@ -297,7 +297,7 @@ case_binary() {
     bytes 100000000 '\377'
     printf " the control plane'"
   } >"$root/modules/bin/invalid.js"
-  rm "$root/modules/bin/invalid.json"
+  rm "$root/modules/bin/module.json"
   expect "a 100 MB literal of invalid UTF-8 in a script" 1 30 768 "$root" \
     "$(finding modules/bin/invalid.js 1 "$(printf '\\xff%.0s' {1..45}) the control plane")
 $summaryWords" ""
@@ -307,9 +307,9 @@ $summaryWords" ""
     "words: modules/bin/zero.go: modules/bin/zero.go:1:200000000: illegal character U+0000"
   mv "$root/modules/bin/zero.go" "$root/modules/bin/zero.js"
   expect "200 MB of NUL bytes in a script" 0 30 384 "$root" "$(clean 0 1)" ""
-  mv "$root/modules/bin/zero.js" "$root/modules/bin/invalid.json"
+  mv "$root/modules/bin/zero.js" "$root/modules/bin/module.json"
   expect "200 MB of NUL bytes in a module.json" 2 30 384 "$root" "" \
-    "words: modules/bin/invalid.json: invalid byte 0x00 where a value should begin at line 1, byte 1"
+    "words: modules/bin/module.json: invalid byte 0x00 where a value should begin at line 1, byte 1"
   rm -rf "$root"
 }
 
