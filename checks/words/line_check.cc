@@ -18,6 +18,12 @@ Regex linePattern(const retiredLine& l) { return Regex(linePatternText(l)); }
 std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
                                       const std::vector<text>& texts,
                                       MatchStrategy strategy) {
+  return findDaemonsLines(lines, refsOf(texts), strategy);
+}
+
+std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
+                                      const TextRefs& texts,
+                                      MatchStrategy strategy) {
   std::vector<Regex> expressions;
   expressions.reserve(lines.size());
   for (const retiredLine& l : lines) expressions.push_back(linePattern(l));
@@ -25,7 +31,7 @@ std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
   for (const Hit& hit : findHits(expressions, texts, strategy)) {
     const retiredLine& l = lines[hit.expression];
     Finding f =
-        findingAt(FindingKind::kDaemonsLine, texts[hit.text], hit.found);
+        findingAt(FindingKind::kDaemonsLine, *texts[hit.text], hit.found);
     f.daemon = l.daemon;
     f.command = l.command;
     f.message = f.file + ":" + std::to_string(f.line) + ": `" + l.daemon + " " +

@@ -37,6 +37,11 @@ Regex linePattern(const retiredLine& l);
 // blank between them; the excerpt). A record listed twice gives its findings
 // twice. Empty when nothing is found. Changes neither input.
 std::vector<Finding> findDaemonsLines(
+    const std::vector<retiredLine>& lines, const TextRefs& texts,
+    MatchStrategy strategy = MatchStrategy::kOnePass);
+
+// The same for records held in one list.
+std::vector<Finding> findDaemonsLines(
     const std::vector<retiredLine>& lines, const std::vector<text>& texts,
     MatchStrategy strategy = MatchStrategy::kOnePass);
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,15 +63,12 @@ bool isSkipped(std::string_view name) {
 }
 
 // The state of one run's walk.
-struct Gathered {
-  std::vector<text> texts;
-  std::int64_t files = 0;
-};
 
-// The strings of each file read so far, in walk order, joined into one
-// list only at the end, when its size is known: a list grown record by
-// record would hold up to three times the records while it moves them.
-class FileTexts {
+// The strings of every file read, in walk order. Each file's records stay
+// in the list its extractor returned, and the matchers read them all
+// through one list of pointers: no record is moved or copied again, and no
+// second list of every record is ever held.
+class Gathered {
  public:
   void add(std::vector<text> texts) {
     count_ += texts.size();
@@ -82,19 +78,17 @@ class FileTexts {
   std::int64_t files() const {
     return static_cast<std::int64_t>(files_.size());
   }
+  std::int64_t strings() const { return static_cast<std::int64_t>(count_); }
 
-  // Moves every record into one list, freeing each file's as it goes.
-  std::vector<text> join() {
-    std::vector<text> all;
-    all.reserve(count_);
-    for (std::vector<text>& texts : files_) {
-      all.insert(all.end(), std::make_move_iterator(texts.begin()),
-                 std::make_move_iterator(texts.end()));
-      std::vector<text>().swap(texts);
+  // Returns a pointer to every record, in walk order; valid while this
+  // lives and nothing is added.
+  TextRefs refs() const {
+    TextRefs refs;
+    refs.reserve(count_);
+    for (const std::vector<text>& texts : files_) {
+      for (const text& t : texts) refs.push_back(&t);
     }
-    files_.clear();
-    count_ = 0;
-    return all;
+    return refs;
   }
 
  private:
@@ -131,7 +125,6 @@ Error gather(const std::string& root, Gathered& gathered) {
   const std::string cleanRoot = cleanPath(root);
   OrderedWork<FileStrings> work(workerCount());
   std::atomic<bool> failed{false};
-  FileTexts read;
   std::size_t taken = 0;
   // Takes the results of every job added so far, in order, and returns the
   // first fault among them.
@@ -139,7 +132,7 @@ Error gather(const std::string& root, Gathered& gathered) {
     for (const std::size_t added = work.size(); taken < added;) {
       auto [texts, err] = work.take(taken++);
       if (err) return err;
-      read.add(std::move(texts));
+      gathered.add(std::move(texts));
     }
     return {};
   };
@@ -172,16 +165,13 @@ Error gather(const std::string& root, Gathered& gathered) {
         if (Error err = takeAll()) return {Visit::kDescend, err};
         auto [texts, err] = job();
         if (err) return {Visit::kDescend, err};
-        read.add(std::move(texts));
+        gathered.add(std::move(texts));
         return {};
       });
   // Every job added before the walk ended stands before the walk's own
   // fault in walk order.
   if (Error err = takeAll()) return err;
-  if (walkErr) return walkErr;
-  gathered.files = read.files();
-  gathered.texts = read.join();
-  return {};
+  return walkErr;
 }
 
 }  // namespace
@@ -210,15 +200,16 @@ Outcome evaluate(std::string_view rootView, CheckMode mode) {
   if (Error walkErr = gather(root, gathered)) {
     return failed("words: " + walkErr.message());
   }
-  outcome.strings = static_cast<std::int64_t>(gathered.texts.size());
-  outcome.files = gathered.files;
+  outcome.strings = gathered.strings();
+  outcome.files = gathered.files();
+  const TextRefs texts = gathered.refs();
 
   if (mode == CheckMode::kExtractOnly) return outcome;
   const MatchStrategy strategy = mode == CheckMode::kStraightforward
                                      ? MatchStrategy::kEachExpression
                                      : MatchStrategy::kOnePass;
 
-  outcome.findings = findRetiredWords(words, gathered.texts, strategy);
+  outcome.findings = findRetiredWords(words, texts, strategy);
   if (!outcome.findings.empty()) {
     outcome.status = 1;
     return outcome;
@@ -233,7 +224,7 @@ Outcome evaluate(std::string_view rootView, CheckMode mode) {
   }
   outcome.lines = static_cast<std::int64_t>(lines.size());
 
-  outcome.findings = findDaemonsLines(lines, gathered.texts, strategy);
+  outcome.findings = findDaemonsLines(lines, texts, strategy);
   outcome.status = outcome.findings.empty() ? 0 : 1;
   return outcome;
 }

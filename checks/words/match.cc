@@ -54,27 +54,27 @@ void searchOne(const std::vector<Regex>& expressions, std::size_t e,
 // groups (the one pass not wanted), every expression runs alone.
 std::vector<Hit> searchShare(const std::vector<Regex>& expressions,
                              const std::vector<Group>& groups,
-                             const std::vector<text>& texts, std::size_t from,
+                             const TextRefs& texts, std::size_t from,
                              std::size_t to) {
   std::vector<Hit> hits;
   std::vector<std::size_t> matched;
   for (std::size_t i = from; i < to; ++i) {
     if (groups.empty()) {
       for (std::size_t e = 0; e < expressions.size(); ++e) {
-        searchOne(expressions, e, texts[i], i, hits);
+        searchOne(expressions, e, *texts[i], i, hits);
       }
       continue;
     }
     for (const Group& g : groups) {
-      if (!g.set.ok() || !g.set.matching(texts[i].s, matched)) {
+      if (!g.set.ok() || !g.set.matching(texts[i]->s, matched)) {
         // The engine gave up: each expression of the group alone.
         for (std::size_t e = g.first; e < g.first + g.count; ++e) {
-          searchOne(expressions, e, texts[i], i, hits);
+          searchOne(expressions, e, *texts[i], i, hits);
         }
         continue;
       }
       for (std::size_t m : matched) {
-        searchOne(expressions, g.first + m, texts[i], i, hits);
+        searchOne(expressions, g.first + m, *texts[i], i, hits);
       }
     }
   }
@@ -84,8 +84,7 @@ std::vector<Hit> searchShare(const std::vector<Regex>& expressions,
 }  // namespace
 
 std::vector<Hit> findHits(const std::vector<Regex>& expressions,
-                          const std::vector<text>& texts,
-                          MatchStrategy strategy) {
+                          const TextRefs& texts, MatchStrategy strategy) {
   if (expressions.empty() || texts.empty()) return {};
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t workers =

@@ -35,7 +35,7 @@ struct Hit {
 // group) in the `s` of `texts`, ordered by expression and then by text.
 // An expression that is not ok() has no hit.
 std::vector<Hit> findHits(const std::vector<Regex>& expressions,
-                          const std::vector<text>& texts,
+                          const TextRefs& texts,
                           MatchStrategy strategy = MatchStrategy::kOnePass);
 
 }  // namespace words

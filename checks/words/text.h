@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace words {
 
@@ -64,6 +65,21 @@ struct text {
 
   bool operator==(const text&) const = default;
 };
+
+// The gathered strings as the matchers read them: the records stay where
+// their extractors put them, and the list holds one pointer for each, in
+// the order gathered. A catalogue's strings are thus never moved or copied
+// into one list.
+using TextRefs = std::vector<const text*>;
+
+// Returns a pointer to each record of `texts`, in order.
+// REQUIRES: `texts` outlives the result and does not change meanwhile.
+inline TextRefs refsOf(const std::vector<text>& texts) {
+  TextRefs refs;
+  refs.reserve(texts.size());
+  for (const text& t : texts) refs.push_back(&t);
+  return refs;
+}
 
 }  // namespace words
 

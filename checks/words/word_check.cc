@@ -80,6 +80,12 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings) {
 std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
                                       const std::vector<text>& texts,
                                       MatchStrategy strategy) {
+  return findRetiredWords(words, refsOf(texts), strategy);
+}
+
+std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
+                                      const TextRefs& texts,
+                                      MatchStrategy strategy) {
   std::vector<Regex> expressions;
   expressions.reserve(words.size());
   for (const std::string& word : words) expressions.push_back(pattern(word));
@@ -87,7 +93,7 @@ std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
   for (const Hit& hit : findHits(expressions, texts, strategy)) {
     const std::string& word = words[hit.expression];
     Finding f =
-        findingAt(FindingKind::kRetiredWord, texts[hit.text], hit.found);
+        findingAt(FindingKind::kRetiredWord, *texts[hit.text], hit.found);
     f.word = word;
     f.message = f.file + ":" + std::to_string(f.line) + ": " + quote(word) +
                 " is retired \u2014 in " + quote(f.excerpt);

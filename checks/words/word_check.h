@@ -83,6 +83,11 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings);
 // listed, the excerpt). A word listed twice gives its findings twice.
 // Empty when nothing is found. Changes neither input.
 std::vector<Finding> findRetiredWords(
+    const std::vector<std::string>& words, const TextRefs& texts,
+    MatchStrategy strategy = MatchStrategy::kOnePass);
+
+// The same for records held in one list.
+std::vector<Finding> findRetiredWords(
     const std::vector<std::string>& words, const std::vector<text>& texts,
     MatchStrategy strategy = MatchStrategy::kOnePass);
 

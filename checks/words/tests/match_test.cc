@@ -101,10 +101,13 @@ TEST(Match, HitsComeByExpressionThenText) {
       {"f", 1, "ab"}, {"f", 2, "b"}, {"f", 3, "a"}};
   const std::vector<Hit> want = {
       {0, 0, {1, 2}}, {0, 1, {0, 1}}, {1, 0, {0, 1}}, {1, 2, {0, 1}}};
-  EXPECT_EQ(findHits(expressions, texts, MatchStrategy::kOnePass), want);
-  EXPECT_EQ(findHits(expressions, texts, MatchStrategy::kEachExpression), want);
-  EXPECT_TRUE(findHits({}, texts).empty());
-  EXPECT_TRUE(findHits(expressions, {}).empty());
+  EXPECT_EQ(findHits(expressions, refsOf(texts), MatchStrategy::kOnePass),
+            want);
+  EXPECT_EQ(
+      findHits(expressions, refsOf(texts), MatchStrategy::kEachExpression),
+      want);
+  EXPECT_TRUE(findHits({}, refsOf(texts)).empty());
+  EXPECT_TRUE(findHits(expressions, TextRefs()).empty());
 }
 
 TEST(Match, ASetSaysWhichExpressionsMatchAnInvalidString) {
