@@ -90,8 +90,8 @@ void checkHits(const Input& input) {
   for (const retiredLine& l : input.lines) {
     expressions.push_back(linePattern(l));
   }
-  const std::vector<Hit> hits = findHits(expressions, input.texts);
-  FUZZ_CHECK(hits == findHits(expressions, input.texts,
+  const std::vector<Hit> hits = findHits(expressions, refsOf(input.texts));
+  FUZZ_CHECK(hits == findHits(expressions, refsOf(input.texts),
                               MatchStrategy::kEachExpression),
              "one pass finds what each expression alone finds");
   for (const Hit& hit : hits) {
