@@ -62,8 +62,6 @@ bool isSkipped(std::string_view name) {
   return false;
 }
 
-// The state of one run's walk.
-
 // The strings of every file read, in walk order. Each file's records stay
 // in the list its extractor returned, and the matchers read them all
 // through one list of pointers: no record is moved or copied again, and no
@@ -126,15 +124,19 @@ Error gather(const std::string& root, Gathered& gathered) {
   OrderedWork<FileStrings> work(workerCount());
   std::atomic<bool> failed{false};
   std::size_t taken = 0;
-  // Takes the results of every job added so far, in order, and returns the
-  // first fault among them.
+  Error fault;  // the first fault taken, in walk order
+  // Takes the results of every job added so far, in order, up to the first
+  // fault, and returns that fault; once there is one, nothing more is taken.
   const auto takeAll = [&]() -> Error {
-    for (const std::size_t added = work.size(); taken < added;) {
+    while (!fault && taken < work.size()) {
       auto [texts, err] = work.take(taken++);
-      if (err) return err;
-      gathered.add(std::move(texts));
+      if (err) {
+        fault = err;
+      } else {
+        gathered.add(std::move(texts));
+      }
     }
-    return {};
+    return fault;
   };
   const Error walkErr = walkTree(
       joinPath({root, "modules"}),

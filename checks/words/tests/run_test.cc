@@ -198,6 +198,15 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
          writer.detach();
        },
        0, clean(2, 2, 3, 3), ""},
+      {"of two faults before a FIFO the first is reported",
+       [](RunTest& t) {
+         t.write("modules/a.go", "var s = \"open\n");
+         t.write("modules/b.go", "var s = `open\n");
+         ASSERT_EQ(::mkfifo(t.at("modules/c.ts").c_str(), 0644), 0);
+       },
+       2, "",
+       "words: modules/a.go: modules/a.go:1:9: string literal not "
+       "terminated\n"},
       {"a FIFO after a fault is never opened",
        [](RunTest& t) {
          t.write("modules/a.go", "var s = \"open\n");
