@@ -18,29 +18,6 @@ namespace {
 
 const std::string kRel = "modules/relay/cmd/serve.go";
 
-struct Record {
-  std::int64_t line;
-  std::string s;
-};
-
-// One record a line, as "LINE: %q", so that any byte shows.
-std::string render(const std::vector<text>& texts) {
-  std::string out;
-  for (const text& t : texts) {
-    if (t.file != kRel) out += "file " + quote(t.file) + " ";
-    out += std::to_string(t.line) + ": " + quote(t.s) + "\n";
-  }
-  return out;
-}
-
-std::string render(const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) {
-    out += std::to_string(r.line) + ": " + quote(r.s) + "\n";
-  }
-  return out;
-}
-
 TEST(GoStrings, TestRecordsJoinsAndComplaints) {
   struct Row {
     std::string src;
@@ -125,14 +102,14 @@ TEST(GoStrings, TestRecordsJoinsAndComplaints) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.src);
     auto [texts, err] = goStringsIn(row.src, kRel);
-    EXPECT_EQ(render(texts), render(row.records));
+    EXPECT_EQ(showRecords(texts, kRel), showRecords(row.records));
     EXPECT_EQ(errorText(err), row.err.empty() ? "<nil>" : row.err);
   }
 }
 
 TEST(GoStrings, TestPositionWithoutAFileName) {
   auto [texts, err] = goStringsIn("//line :4\n\"a\" @", kRel);
-  EXPECT_EQ(render(texts), "4: \"a\"\n");
+  EXPECT_EQ(showRecords(texts, kRel), "4: \"a\"\n");
   EXPECT_EQ(errorText(err), "4: illegal character U+0040 '@'");
 }
 
@@ -151,7 +128,7 @@ TEST_F(GoStringsFileTest, TestReadsTheFileUnderItsRel) {
         "\t\"plane\"\n");
   auto [texts, err] = goStrings(at("serve.go"), kRel);
   EXPECT_FALSE(err) << err.message();
-  EXPECT_EQ(render(texts), "3: \"the control plane\"\n");
+  EXPECT_EQ(showRecords(texts, kRel), "3: \"the control plane\"\n");
 }
 
 class GoStringsRunTest : public CatalogueTest {};

@@ -23,27 +23,12 @@ std::string repeat(std::string_view s, int n) {
   return out;
 }
 
-// A record as the table gives it: its line and value.
-struct Record {
-  std::int64_t line;
-  std::string s;
-};
-
 struct ExtractRow {
   std::string name;
   std::string src;
   std::vector<Record> want;
   std::string wantErr = "";  // the whole message; empty for no error
 };
-
-// Shows records one a line, so a mismatch shows both lists whole.
-std::string show(const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) {
-    out += std::to_string(r.line) + " " + quote(r.s) + "\n";
-  }
-  return out;
-}
 
 TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
   const std::string fffd = "\uFFFD";
@@ -174,12 +159,7 @@ TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
     SCOPED_TRACE(row.name);
     auto [texts, err] = jsonStringsIn(row.src, kRel);
     EXPECT_EQ(err.message(), row.wantErr);
-    std::vector<Record> got;
-    for (const text& t : texts) {
-      EXPECT_EQ(t.file, kRel);
-      got.push_back({t.line, t.s});
-    }
-    EXPECT_EQ(show(got), show(row.want));
+    EXPECT_EQ(showRecords(texts, kRel), showRecords(row.want));
   }
 }
 

@@ -17,27 +17,6 @@
 namespace words {
 namespace {
 
-struct Record {
-  std::int64_t line;
-  std::string s;
-};
-
-// One record per line, as LINE:"VALUE", so that a mismatch shows every
-// byte of both lists.
-std::string show(const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) {
-    out += std::to_string(r.line) + ":" + quote(r.s) + "\n";
-  }
-  return out;
-}
-
-std::string show(const std::vector<text>& texts) {
-  std::vector<Record> records;
-  for (const text& t : texts) records.push_back({t.line, t.s});
-  return show(records);
-}
-
 struct ScanCase {
   std::string name;
   std::string src;
@@ -168,7 +147,7 @@ TEST(ScriptStrings, TestEachFileYieldsItsRecordsInOrder) {
     SCOPED_TRACE(c.name + ": " + quote(c.src));
     auto [texts, err] = scriptStringsIn(c.src, rel);
     EXPECT_FALSE(err) << err.message();
-    EXPECT_EQ(show(texts), show(c.want));
+    EXPECT_EQ(showRecords(texts, rel), showRecords(c.want));
     for (const text& t : texts) EXPECT_EQ(t.file, rel);
   }
 }

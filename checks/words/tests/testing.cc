@@ -9,8 +9,26 @@
 #include "main.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/quote.h"
 
 namespace words {
+
+std::string showRecords(const std::vector<Record>& records) {
+  std::string out;
+  for (const Record& r : records) {
+    out += std::to_string(r.line) + ": " + quote(r.s) + "\n";
+  }
+  return out;
+}
+
+std::string showRecords(const std::vector<text>& texts, std::string_view rel) {
+  std::string out;
+  for (const text& t : texts) {
+    if (t.file != rel) out += "file " + quote(t.file) + " ";
+    out += std::to_string(t.line) + ": " + quote(t.s) + "\n";
+  }
+  return out;
+}
 
 RunOutput runCheck(std::string_view root) {
   std::ostringstream out, err;

@@ -5,10 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text.h"
 
 namespace words {
+
+// A record as a table of an extractor's test gives it: its line and value.
+struct Record {
+  std::int64_t line;
+  std::string s;
+};
+
+// Shows records one a line as "LINE: %q", so that a mismatch shows every
+// byte of both lists. A text whose file is not `rel` also shows its file.
+std::string showRecords(const std::vector<Record>& records);
+std::string showRecords(const std::vector<text>& texts, std::string_view rel);
 
 // What one run of the check printed, and its status.
 struct RunOutput {
