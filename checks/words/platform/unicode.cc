@@ -191,6 +191,4 @@ bool isPrintable(char32_t r) {
   return c >= UTF8PROC_CATEGORY_LU && c <= UTF8PROC_CATEGORY_SO;
 }
 
-std::string_view unicodeVersion() { return utf8proc_unicode_version(); }
-
 }  // namespace words

@@ -50,16 +50,13 @@ std::string_view trimSpace(std::string_view s);
 // either end gives no empty piece. The pieces point into `s`.
 std::vector<std::string_view> splitFields(std::string_view s);
 
-// General categories (utf8proc's tables; their Unicode version is
-// kUnicodeVersion's).
+// General categories, from utf8proc's tables (Unicode 15.0 in Debian 12's
+// utf8proc 2.8).
 bool isLetter(char32_t r);  // category L
 bool isDigit(char32_t r);   // category Nd
 // Returns true iff `r` is a letter, mark, number, punctuation or symbol
 // (categories L, M, N, P, S) or the ASCII space.
 bool isPrintable(char32_t r);
-
-// The Unicode version of the category tables, as utf8proc reports it.
-std::string_view unicodeVersion();
 
 }  // namespace words
 
