@@ -2,12 +2,12 @@
 // with it, as usual for a command; everything after "--" is ROOT.
 #include "command.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "main.h"
-#include "report.h"
+#include "check/check.h"
+#include "messages/messages.h"
+#include "report/report.h"
 
 namespace words {
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: words [--format=text|json|sarif|github] [ROOT]\n"
+    "       words --list-files [ROOT]\n"
     "       words --help | --version\n"
     "\n"
     "Checks the catalogue at ROOT (default: the working directory): every\n"
@@ -29,6 +30,10 @@ constexpr std::string_view kUsage =
     "          status\n"
     "  sarif   a SARIF 2.1.0 log, one rule per kind of finding\n"
     "  github  one ::error workflow command per finding, then the summary\n"
+    "\n"
+    "--list-files prints the path (relative to ROOT) of each file that the\n"
+    "check reads, one a line, in the order in which it reads them, and\n"
+    "checks nothing.\n"
     "\n"
     "Exit status:\n"
     "  0  clean: no retired word and no daemon's line\n"
@@ -49,12 +54,32 @@ int print(std::ostream& out, const std::string& text) {
   return 0;
 }
 
+// Prints the rel of each file that the check of `root` reads, in walk
+// order, all at once at the end; a fault of the walk is one line on `err`
+// instead, and status 2.
+int printFiles(std::string_view root, std::ostream& out, std::ostream& err) {
+  std::string all;
+  const Error walkErr = walkModules(root, [&all](SelectedFile file) -> Error {
+    all += file.rel;
+    all += '\n';
+    return {};
+  });
+  if (walkErr) {
+    const std::string line = faultLine(walkErr.message()) + "\n";
+    err.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err.flush();
+    return 2;
+  }
+  return print(out, all);
+}
+
 }  // namespace
 
 int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
                std::ostream& err, std::string_view version) {
   std::optional<std::string_view> root;
   Format format = Format::kText;
+  bool listFiles = false;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -67,6 +92,10 @@ int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
     }
     if (options && arg == "--version") {
       return print(out, "words " + std::string(version) + "\n");
+    }
+    if (options && arg == "--list-files") {
+      listFiles = true;
+      continue;
     }
     if (options && (arg == "--format" || arg.starts_with("--format="))) {
       std::string_view name;
@@ -87,26 +116,8 @@ int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
     }
     root = arg;
   }
-  // WORDS_BENCH_MODE picks a part of the check to time; it is for the
-  // benchmark alone and not documented for users.
-  const char* benchMode = std::getenv("WORDS_BENCH_MODE");
-  CheckMode mode = CheckMode::kFull;
-  if (benchMode != nullptr && *benchMode != '\0') {
-    const std::string_view name = benchMode;
-    if (name == "extract") {
-      mode = CheckMode::kExtractOnly;
-    } else if (name == "straightforward") {
-      mode = CheckMode::kStraightforward;
-    } else {
-      return usageError(err, "unknown WORDS_BENCH_MODE " + std::string(name));
-    }
-  }
-  const Outcome outcome = evaluate(root.value_or(""), mode);
-  if (mode == CheckMode::kExtractOnly && outcome.status == 0) {
-    out << "words: extracted " << outcome.strings << " strings of "
-        << outcome.files << " files (nothing matched: benchmark mode)\n";
-    return 0;
-  }
+  if (listFiles) return printFiles(root.value_or(""), out, err);
+  const Outcome outcome = evaluate(root.value_or(""));
   writeReport(format, outcome, out, err, version);
   return outcome.status;
 }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "line_check.h"
-#include "lists.h"
+#include "check/lists.h"
+#include "match/line_check.h"
+#include "match/word_check.h"
 #include "platform/fs.h"
 #include "platform/quote.h"
-#include "platform/runner.h"
-#include "word_check.h"
+#include "testing/runner.h"
 
 namespace words {
 namespace {

@@ -30,26 +30,11 @@ MANIFEST = "bench-manifest.json"
 # Findings use only the first entries of each list, so that every list of
 # at least this many entries holds all of them.
 FINDING_ENTRIES = 10
-# Directories the check never reads, byte for byte as it names them.
-SKIPPED_DIRS = {".git", "dist", "test", "tests", "vendor", "testdata",
-                "node_modules"}
-
-
-def selected(rel):
-    """Returns the extractor kind ("go", "script", "json") that the check
-    selects for `rel` (a path under modules/), or None when it is not
-    read: in a skipped directory, a test file, or another kind of file."""
-    parts = rel.split("/")
-    if any(p in SKIPPED_DIRS for p in parts[1:-1]):
-        return None
-    name = parts[-1]
-    if name.endswith("_test.go") or ".test." in name or ".spec." in name:
-        return None
-    if name.endswith(".go"):
-        return "go"
-    if name.endswith((".ts", ".js", ".mjs")):
-        return "script"
-    return "json" if name == "module.json" else None
+# The extractor that reads a file of each source kind, when the plan means
+# the file to be read.
+EXTRACTOR_OF_KIND = {"go": "go", "generated-go": "go", "ts": "script",
+                     "js": "script", "mjs": "script", "generated-ts": "script",
+                     "json": "json"}
 
 
 def file_size(rng):
@@ -69,8 +54,11 @@ def _unique(rng, taken, make):
 def module_plan(rng, name):
     """Returns the files of module `name` as (path inside the module,
     source kind: "go", "ts", "js", "mjs", "json", "text", "generated-go",
-    "generated-ts")."""
-    files = [("module.json", "json")]
+    "generated-ts", read), where `read` says whether the plan means the
+    check to read the file: test files, vendored, generated-for-tests and
+    built code are written as what the check leaves alone. run_bench.sh
+    compares the plan with the files that `words --list-files` names."""
+    files = [("module.json", "json", True)]
     style = rng.choices(["go", "web", "mixed"], [55, 20, 25])[0]
     taken = set()
 
@@ -78,21 +66,21 @@ def module_plan(rng, name):
         return _unique(rng, taken, lambda: rng.choice(words.NOUNS))
 
     if style != "web":
-        files.append(("cmd/%s/main.go" % name, "go"))
+        files.append(("cmd/%s/main.go" % name, "go", True))
         for _ in range(rng.randint(1, 4)):
             pkg = rng.choice(["internal/", "pkg/", ""]) + noun()
             for _ in range(rng.randint(1, 6)):
                 base = "%s/%s" % (pkg, noun())
-                files.append((base + ".go", "go"))
+                files.append((base + ".go", "go", True))
                 if rng.random() < 0.2:
-                    files.append((base + "_test.go", "go"))
+                    files.append((base + "_test.go", "go", False))
         if rng.random() < 0.04:
             for _ in range(rng.randint(2, 5)):
                 files.append(("vendor/example.com/%s/%s.go" % (noun(), noun()),
-                              "go"))
+                              "go", False))
         if rng.random() < 0.03:
-            files.append(("testdata/%s.go" % noun(), "go"))
-        files.append(("go.mod", "text"))
+            files.append(("testdata/%s.go" % noun(), "go", False))
+        files.append(("go.mod", "text", False))
     if style != "go":
         for folder, kind, low, high in [("ui", "ts", 1, 6),
                                         ("ui/components", "ts", 0, 6),
@@ -100,25 +88,26 @@ def module_plan(rng, name):
                                         ("scripts", "mjs", 0, 2)]:
             for _ in range(rng.randint(low, high)):
                 base = "%s/%s" % (folder, noun())
-                files.append(("%s.%s" % (base, kind), kind))
+                files.append(("%s.%s" % (base, kind), kind, True))
                 if rng.random() < 0.1:
                     files.append(("%s%s%s" % (
-                        base, rng.choice([".spec.", ".test."]), kind), kind))
+                        base, rng.choice([".spec.", ".test."]), kind), kind,
+                        False))
         if rng.random() < 0.1:
-            files.append(("ui/types.d.ts", "ts"))
+            files.append(("ui/types.d.ts", "ts", True))
         if rng.random() < 0.05:
-            files.append((".eslintrc.js", "js"))
-            files.append(("node_modules/%s/index.js" % noun(), "js"))
+            files.append((".eslintrc.js", "js", True))
+            files.append(("node_modules/%s/index.js" % noun(), "js", False))
         if rng.random() < 0.03:
-            files.append(("dist/bundle.js", "js"))
+            files.append(("dist/bundle.js", "js", False))
     if rng.random() < 0.05:
-        files.append(("test/e2e/%s.ts" % noun(), "ts"))
+        files.append(("test/e2e/%s.ts" % noun(), "ts", False))
     if rng.random() < 0.5:
-        files.append(("README.md", "text"))
+        files.append(("README.md", "text", False))
     if rng.random() < 0.004:
-        files.append(("internal/messages/table_gen.go", "generated-go"))
+        files.append(("internal/messages/table_gen.go", "generated-go", True))
     if rng.random() < 0.002:
-        files.append(("ui/messages.ts", "generated-ts"))
+        files.append(("ui/messages.ts", "generated-ts", True))
     return files
 
 
@@ -213,12 +202,12 @@ class Catalogue:
             self.modules += 1
 
     def write_module(self, top, name):
-        for path, kind in module_plan(self.rng, name):
-            self.write_file(top + "/" + path, kind, name)
+        for path, kind, read in module_plan(self.rng, name):
+            self.write_file(top + "/" + path, kind, name, read)
 
-    def write_file(self, rel, kind, module):
+    def write_file(self, rel, kind, module, read):
         self.number += 1
-        extractor = selected(rel)
+        extractor = EXTRACTOR_OF_KIND.get(kind) if read else None
         due = self.findings.due(self.read_bytes) if extractor else None
         text, count, where = self.render(rel, kind, module, due)
         if kind in ("go", "ts", "js", "mjs") and self.rng.random() < 0.02:

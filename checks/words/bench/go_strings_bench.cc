@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "go_strings.h"
+#include "extract/go_strings.h"
 #include "platform/fs.h"
 
 namespace words {
@@ -40,9 +40,12 @@ std::string madeUpGo(std::size_t size) {
 void BM_GoStringsMadeUp(benchmark::State& state) {
   const std::string src = madeUpGo(static_cast<std::size_t>(state.range(0)));
   std::size_t records = 0;
+  FileTexts texts;
   for (auto _ : state) {
-    auto [texts, err] = goStringsIn(src, "modules/relay/serve.go");
-    if (err) state.SkipWithError(err.message().c_str());
+    texts.clear();
+    if (Error err = goStrings(src, "modules/relay/serve.go", texts)) {
+      state.SkipWithError(err.message().c_str());
+    }
     records = texts.size();
     benchmark::DoNotOptimize(texts);
   }
@@ -86,11 +89,12 @@ void BM_GoStringsCorpus(benchmark::State& state, const std::string& dir) {
     return;
   }
   std::size_t faults = 0;
+  FileTexts texts;
   for (auto _ : state) {
     faults = 0;
     for (const std::string& src : corpus.sources) {
-      auto [texts, err] = goStringsIn(src, "corpus.go");
-      if (err) ++faults;
+      texts.clear();
+      if (goStrings(src, "corpus.go", texts)) ++faults;
       benchmark::DoNotOptimize(texts);
     }
   }

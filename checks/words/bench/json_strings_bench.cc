@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "json_strings.h"
-#include "platform/json.h"
+#include "extract/json_strings.h"
+#include "lang/json/reader.h"
 
 namespace words {
 namespace {
@@ -49,19 +49,21 @@ void BM_DecodeJson(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJson)->Arg(10)->Arg(1000)->Arg(10000);
 
-void BM_JsonStringsIn(benchmark::State& state) {
+void BM_JsonStrings(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
   std::size_t records = 0;
+  FileTexts texts;
   for (auto _ : state) {
-    auto result = jsonStringsIn(src, "modules/relay/module.json");
-    records = result.value.size();
-    benchmark::DoNotOptimize(result);
+    texts.clear();
+    benchmark::DoNotOptimize(
+        jsonStrings(src, "modules/relay/module.json", texts));
+    records = texts.size();
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));
   state.counters["records"] = static_cast<double>(records);
 }
-BENCHMARK(BM_JsonStringsIn)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_JsonStrings)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 // A module.json of `commands` descriptions that all write a character as an
 // escape, so that no encoded form stands in the file and each one's search
@@ -77,16 +79,18 @@ std::string unfoundDescriptions(int commands) {
   return out + "]}\n";
 }
 
-void BM_JsonStringsInUnfound(benchmark::State& state) {
+void BM_JsonStringsUnfound(benchmark::State& state) {
   const std::string src = unfoundDescriptions(static_cast<int>(state.range(0)));
+  FileTexts texts;
   for (auto _ : state) {
-    auto result = jsonStringsIn(src, "modules/relay/module.json");
-    benchmark::DoNotOptimize(result);
+    texts.clear();
+    benchmark::DoNotOptimize(
+        jsonStrings(src, "modules/relay/module.json", texts));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_JsonStringsInUnfound)->Arg(1000)->Arg(40000);
+BENCHMARK(BM_JsonStringsUnfound)->Arg(1000)->Arg(40000);
 
 }  // namespace
 }  // namespace words

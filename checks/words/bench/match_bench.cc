@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "line_check.h"
-#include "lists.h"
-#include "text.h"
-#include "word_check.h"
+#include "check/lists.h"
+#include "extract/text.h"
+#include "match/line_check.h"
+#include "match/word_check.h"
 
 namespace words {
 namespace {

@@ -3,10 +3,10 @@
 # (gen_catalogue.py), side by side in one invocation so that their ratios
 # mean something on a noisy machine. For each size and word count it times:
 #   extract         walk, read and extract, no matching
-#                   (WORDS_BENCH_MODE=extract, read by the words command)
+#                   (words_stages extract ROOT)
 #   check           the full check: words ROOT
 #   straightforward every expression over every string, one after another
-#                   (WORDS_BENCH_MODE=straightforward, read by the command)
+#                   (words_stages straightforward ROOT)
 #   rg, rg1         ripgrep over the same files for the same words and
 #                   daemon's lines, on all cores and on one: the yardstick of
 #                   reading and scanning every byte once
@@ -16,7 +16,8 @@
 # per second (the catalogue's manifest knows how many strings there are, so
 # runs that end with findings have the figure too), CPU use and peak memory.
 # The catalogues are cached and reused; the words command is WORDS or
-# checks/words/build/words.
+# checks/words/build/words, and words_stages (built beside it when Google
+# Benchmark is installed) is STAGES or the one beside WORDS.
 set -euo pipefail
 
 usage() {
@@ -32,13 +33,15 @@ usage: run_bench.sh [options]
   --repeat 1              runs of each; the median wall time is reported
   --cache DIR             where catalogues are kept (default
                           $WORDS_BENCH_CACHE or /tmp/words-bench)
-Environment: WORDS, the words command (default checks/words/build/words).
+Environment: WORDS, the words command (default checks/words/build/words);
+STAGES, words_stages (default: beside WORDS).
 EOF
 }
 
 here=$(cd "$(dirname "$0")" && pwd)
 words_dir=$(cd "$here/.." && pwd)
 words_bin=${WORDS:-$words_dir/build/words}
+stages_bin=${STAGES:-$(dirname "$words_bin")/words_stages}
 sizes="10 100 500"
 word_counts="10 500 1000"
 lines=100
@@ -66,6 +69,12 @@ done
 if [ ! -x "$words_bin" ]; then
   echo "run_bench.sh: no words command at $words_bin; build it with" \
        "checks/words/tools/build.sh or set WORDS" >&2
+  exit 2
+fi
+if [[ " $modes " =~ " "(extract|straightforward)" " ]] &&
+   [ ! -x "$stages_bin" ]; then
+  echo "run_bench.sh: no words_stages at $stages_bin; install Google" \
+       "Benchmark (libbenchmark-dev) and build again, or set STAGES" >&2
   exit 2
 fi
 if [ ! -x /usr/bin/time ] || ! command -v rg >/dev/null; then
@@ -152,10 +161,9 @@ rg_select=(--no-config --no-ignore --hidden --no-messages
 run_once() {
   local dir=$1 mode=$2 cmd
   case $mode in
-    extract) cmd=(env WORDS_BENCH_MODE=extract "$words_bin" "$dir") ;;
-    check) cmd=(env -u WORDS_BENCH_MODE "$words_bin" "$dir") ;;
-    straightforward)
-      cmd=(env WORDS_BENCH_MODE=straightforward "$words_bin" "$dir") ;;
+    extract) cmd=("$stages_bin" extract "$dir") ;;
+    check) cmd=("$words_bin" "$dir") ;;
+    straightforward) cmd=("$stages_bin" straightforward "$dir") ;;
     rg) cmd=(rg "${rg_select[@]}" -c -f "$work/patterns" "$dir/modules") ;;
     rg1) cmd=(rg "${rg_select[@]}" -j1 -c -f "$work/patterns" "$dir/modules") ;;
     rgF) cmd=(rg "${rg_select[@]}" -c -F -f "$work/fixed" "$dir/modules") ;;
@@ -189,9 +197,15 @@ for size in $sizes; do
     files strings modules)"
   echo "# catalogue $dir: $bytes module bytes, $files files, $strings" \
        "strings, $modules modules" >&2
-  selected=$(cd "$dir" && rg "${rg_select[@]}" --files modules | wc -l)
-  if [ "$selected" != "$files" ]; then
-    echo "# warning: ripgrep selects $selected files, the check $files" >&2
+  # The generator's plan, ripgrep's globs and the check must agree on the
+  # files read; the check says which it reads.
+  "$words_bin" --list-files "$dir" | sort >"$work/check-files"
+  (cd "$dir" && rg "${rg_select[@]}" --files modules) | sort >"$work/rg-files"
+  if [ "$(wc -l <"$work/check-files")" != "$files" ] ||
+     ! cmp -s "$work/check-files" "$work/rg-files"; then
+    echo "# warning: the check reads $(wc -l <"$work/check-files") files," \
+         "the generator planned $files, ripgrep selects" \
+         "$(wc -l <"$work/rg-files")" >&2
   fi
   # Every run finds the files in the page cache.
   find "$dir/modules" -type f -print0 | xargs -0 cat >/dev/null

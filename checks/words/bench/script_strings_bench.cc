@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "extract/script_strings.h"
 #include "platform/fs.h"
-#include "script_strings.h"
 
 namespace words {
 namespace {
@@ -38,10 +38,12 @@ std::string syntheticScript(std::size_t size) {
 
 void scan(benchmark::State& state, const std::string& src) {
   std::size_t records = 0;
+  FileTexts texts;
   for (auto _ : state) {
-    auto result = scriptStringsIn(src, "modules/relay/ui/panel.ts");
-    records = result.value.size();
-    benchmark::DoNotOptimize(result);
+    texts.clear();
+    benchmark::DoNotOptimize(
+        scriptStrings(src, "modules/relay/ui/panel.ts", texts));
+    records = texts.size();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(src.size()));

@@ -11,11 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "extract/go_strings.h"
 #include "fuzz/fuzz_check.h"
-#include "go_strings.h"
-#include "platform/go_position.h"
-#include "platform/go_scanner.h"
-#include "platform/go_unquote.h"
+#include "lang/go/position.h"
+#include "lang/go/scanner.h"
+#include "lang/go/unquote.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -58,7 +59,7 @@ int checkTokens(std::string_view src) {
 
 void checkGo(std::string_view src) {
   const int complaints = checkTokens(src);
-  auto [texts, err] = goStringsIn(src, kRel);
+  auto [texts, err] = recordsOf(goStrings, src, kRel);
   FUZZ_CHECK(static_cast<bool>(err) == (complaints > 0),
              "an error exactly when the tokenizer complained");
   const bool directives = src.find("line ") != std::string_view::npos;

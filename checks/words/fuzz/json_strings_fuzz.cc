@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/json_lines.h"
+#include "extract/json_strings.h"
 #include "fuzz/fuzz_check.h"
-#include "json_strings.h"
-#include "platform/json.h"
+#include "lang/json/reader.h"
 #include "platform/unicode.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -22,7 +24,7 @@ namespace {
 void checkJson(std::string_view src) {
   const std::string rel = "modules/m/module.json";
   const Result<JsonValue> document = decodeJson(src);
-  auto [texts, err] = jsonStringsIn(src, rel);
+  auto [texts, err] = recordsOf(jsonStrings, src, rel);
   FUZZ_CHECK(err.message() == document.err.message(),
              "the extractor fails exactly as the reader does");
   FUZZ_CHECK(!err || texts.empty(), "no records come with an error");

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/lists.h"
 #include "fuzz/fuzz_check.h"
-#include "lists.h"
 #include "platform/fs.h"
 #include "platform/unicode.h"
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "line_check.h"
-#include "match.h"
+#include "match/line_check.h"
+#include "match/search.h"
+#include "match/word_check.h"
 #include "platform/unicode.h"
-#include "word_check.h"
 
 namespace words {
 namespace {
@@ -92,10 +92,10 @@ void checkHits(const Input& input) {
   }
   const std::vector<Hit> hits = findHits(expressions, refsOf(input.texts));
   FUZZ_CHECK(hits == findHits(expressions, refsOf(input.texts),
-                              MatchStrategy::kEachExpression),
+                              MatchStrategy::kStraightforward),
              "one pass finds what each expression alone finds");
   for (const Hit& hit : hits) {
-    const std::string& s = input.texts[hit.text].s;
+    const std::string& s = input.texts[hit.textIndex].s;
     const Span found = hit.found;
     FUZZ_CHECK(found.begin >= 0 && found.begin <= found.end &&
                    found.end <= static_cast<std::int64_t>(s.size()),

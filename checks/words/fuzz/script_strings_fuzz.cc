@@ -9,15 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "extract/script_strings.h"
 #include "fuzz/fuzz_check.h"
-#include "script_strings.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
 
 void checkScript(std::string_view src) {
   const std::string rel = "modules/m/a.js";
-  auto [texts, err] = scriptStringsIn(src, rel);
+  auto [texts, err] = recordsOf(scriptStrings, src, rel);
   FUZZ_CHECK(!err, "nothing but a read fails");
   const auto lines = 1 + std::count(src.begin(), src.end(), '\n');
   std::int64_t previous = 1;

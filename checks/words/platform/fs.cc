@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/path.h"
+
 namespace words {
 
 namespace {
@@ -233,12 +235,6 @@ Error walkDir(const std::string& path, const DirEntry& entry,
   return {};
 }
 
-std::string lastElement(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || path.size() == 1) return path;
-  return path.substr(slash + 1);
-}
-
 }  // namespace
 
 Error walkTree(const std::string& start, const VisitFn& visit) {
@@ -246,7 +242,7 @@ Error walkTree(const std::string& start, const VisitFn& visit) {
   if (::lstat(start.c_str(), &info) != 0) {
     return visit(start, nullptr, osError("lstat", start, errno)).err;
   }
-  const DirEntry entry{lastElement(start), S_ISDIR(info.st_mode),
+  const DirEntry entry{baseName(start), S_ISDIR(info.st_mode),
                        S_ISREG(info.st_mode)};
   if (!entry.isDir) return visit(start, &entry, Error()).err;
   return walkDir(start, entry, visit);

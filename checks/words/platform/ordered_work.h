@@ -1,11 +1,12 @@
 // Jobs run on worker threads while their results are taken back in the
-// order the jobs were added. The caller adds jobs as it finds them and
-// takes results one after another, so that work done in parallel is used
-// exactly as if it had been done in turn. Nothing here knows what a job
-// does.
+// order the jobs were added, and how many threads the machine runs at once. The
+// caller adds jobs as it finds them and takes results one after another, so
+// that work done in parallel is used exactly as if it had been done in turn.
+// Nothing here knows what a job does.
 #ifndef WORDS_PLATFORM_ORDERED_WORK_H_
 #define WORDS_PLATFORM_ORDERED_WORK_H_
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace words {
+
+// Returns the number of threads the machine runs at once, at least 1.
+inline std::size_t hardwareThreads() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 template <class R>
 class OrderedWork {

@@ -3,21 +3,10 @@
 // by its general category.
 #include "platform/quote.h"
 
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 namespace words {
-
-namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-void appendHex(std::string& out, char32_t value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    out += kHex[(value >> shift) & 0xF];
-  }
-}
-
-}  // namespace
 
 std::string quote(std::string_view s) {
   std::string out;
@@ -35,38 +24,15 @@ std::string quote(std::string_view s) {
       out += static_cast<char>(r);
     } else if (isPrintable(r)) {
       out.append(s.substr(i, d.size));
+    } else if (const char letter = escapeLetterOf(r); letter != '\0') {
+      out += '\\';
+      out += letter;
+    } else if (r < 0x10000) {
+      out += "\\u";
+      appendHex(out, r, 4);
     } else {
-      switch (r) {
-        case '\a':
-          out += "\\a";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\v':
-          out += "\\v";
-          break;
-        default:
-          if (r < 0x10000) {
-            out += "\\u";
-            appendHex(out, r, 4);
-          } else {
-            out += "\\U";
-            appendHex(out, r, 8);
-          }
-      }
+      out += "\\U";
+      appendHex(out, r, 8);
     }
     i += d.size;
   }

@@ -13,14 +13,15 @@
 #include <exception>
 #include <new>
 
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 namespace words {
 
 namespace {
 
-// The UTF-8 form of U+FFFD, the stand-in for one invalid byte.
-constexpr std::string_view kStandIn = "\xEF\xBF\xBD";
+// Each invalid byte is searched as U+FFFD.
+constexpr std::string_view kStandIn = kReplacementUtf8;
 
 // A copy of a string that is not valid UTF-8, each invalid byte replaced by
 // kStandIn, with checkpoints that tie offsets in the copy to offsets in the

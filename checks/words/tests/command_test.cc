@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/testing.h"
+#include "testing/fixtures.h"
 
 namespace words {
 namespace {

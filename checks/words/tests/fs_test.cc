@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "lists.h"
-#include "tests/testing.h"
+#include "check/lists.h"
+#include "testing/fixtures.h"
 
 namespace words {
 namespace {

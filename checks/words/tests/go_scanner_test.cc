@@ -2,13 +2,13 @@
 // semicolons, the place and order of every kind of complaint, and positions
 // with line directives applied. Each table renders what the scanner gave as
 // one string, so a mismatch shows the whole stream.
-#include "platform/go_scanner.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "lang/go/scanner.h"
 
 namespace words {
 namespace {
@@ -66,7 +66,7 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-TEST(GoScanner, TestTokensAndInsertedSemicolons) {
+TEST(GoScannerTest, TokensAndInsertedSemicolons) {
   struct Row {
     std::string src;
     std::string tokens;
@@ -129,7 +129,7 @@ TEST(GoScanner, TestTokensAndInsertedSemicolons) {
   }
 }
 
-TEST(GoScanner, TestComplaintsAndTheirPlaces) {
+TEST(GoScannerTest, ComplaintsAndTheirPlaces) {
   struct Row {
     std::string src;
     std::vector<std::string> errors;
@@ -242,7 +242,7 @@ TEST(GoScanner, TestComplaintsAndTheirPlaces) {
   }
 }
 
-TEST(GoScanner, TestLineDirectivesChangeLaterPositions) {
+TEST(GoScannerTest, LineDirectivesChangeLaterPositions) {
   struct Row {
     std::string src;
     std::vector<std::string> idents;  // the positions of the identifiers
@@ -325,7 +325,7 @@ TEST(GoScanner, TestLineDirectivesChangeLaterPositions) {
   }
 }
 
-TEST(GoPosition, TestTextDropsWhatIsMissing) {
+TEST(GoPositionTest, TextDropsWhatIsMissing) {
   struct Row {
     GoPosition pos;
     std::string text;
@@ -341,7 +341,7 @@ TEST(GoPosition, TestTextDropsWhatIsMissing) {
   }
 }
 
-TEST(GoPosition, TestTableResolvesPositionsOfItsFiles) {
+TEST(GoPositionTest, TableResolvesPositionsOfItsFiles) {
   GoPositionTable table;
   GoFile& a = table.addFile("a.go", 4);
   GoFile& b = table.addFile("b.go", 2);
@@ -359,7 +359,7 @@ TEST(GoPosition, TestTableResolvesPositionsOfItsFiles) {
 // Whatever the bytes, the scan ends, every call makes progress, and the
 // complaints are counted; random inputs built from Go's own characters
 // reach the odd corners of every literal.
-TEST(GoScanner, TestAnyBytesScanToTheEnd) {
+TEST(GoScannerTest, AnyBytesScanToTheEnd) {
   const std::string alphabet =
       "\"'`\\/*+-.:;_0189abefipxoBEPXuU \t\r\n\xEF\xBB\xBF\xC3\xA9\xff";
   std::mt19937 random(20260101);

@@ -1,7 +1,7 @@
 // Unit tests of the Go extractor: which literals make records, how chains
 // joined by `+` end, which line a record gets, which complaint comes back,
 // and how a run over a catalogue treats a Go file with a lexical fault.
-#include "go_strings.h"
+#include "extract/go_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,15 @@
 
 #include "platform/fs.h"
 #include "platform/quote.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
 
 const std::string kRel = "modules/relay/cmd/serve.go";
 
-TEST(GoStrings, TestRecordsJoinsAndComplaints) {
+TEST(GoStringsTest, RecordsJoinsAndComplaints) {
   struct Row {
     std::string src;
     std::vector<Record> records;
@@ -101,46 +102,47 @@ TEST(GoStrings, TestRecordsJoinsAndComplaints) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.src);
-    auto [texts, err] = goStringsIn(row.src, kRel);
+    auto [texts, err] = recordsOf(goStrings, row.src, kRel);
     EXPECT_EQ(showRecords(texts, kRel), showRecords(row.records));
     EXPECT_EQ(errorText(err), row.err.empty() ? "<nil>" : row.err);
   }
 }
 
-TEST(GoStrings, TestPositionWithoutAFileName) {
-  auto [texts, err] = goStringsIn("//line :4\n\"a\" @", kRel);
+TEST(GoStringsTest, PositionWithoutAFileName) {
+  auto [texts, err] = recordsOf(goStrings, "//line :4\n\"a\" @", kRel);
   EXPECT_EQ(showRecords(texts, kRel), "4: \"a\"\n");
   EXPECT_EQ(errorText(err), "4: illegal character U+0040 '@'");
 }
 
-class GoStringsFileTest : public TempDirTest {};
-
-TEST_F(GoStringsFileTest, TestReadErrorComesBackUnchanged) {
-  const std::string path = at("missing.go");
-  auto [texts, err] = goStrings(path, "modules/a/missing.go");
-  EXPECT_TRUE(texts.empty());
-  EXPECT_EQ(errorText(err), "open " + path + ": no such file or directory");
-}
-
-TEST_F(GoStringsFileTest, TestReadsTheFileUnderItsRel) {
-  write("serve.go",
-        "package main\n\nconst help = \"the control \" +\n"
-        "\t\"plane\"\n");
-  auto [texts, err] = goStrings(at("serve.go"), kRel);
-  EXPECT_FALSE(err) << err.message();
-  EXPECT_EQ(showRecords(texts, kRel), "3: \"the control plane\"\n");
-}
-
 class GoStringsRunTest : public CatalogueTest {};
 
-TEST_F(GoStringsRunTest, TestALexicalFaultEndsTheRun) {
+TEST_F(GoStringsRunTest, ReadErrorComesBackUnchanged) {
+  link(at("modules/a/gone.go"), "modules/a/missing.go");
+  expectRun({2, "",
+             "words: modules/a/missing.go: open " + at("modules/a/missing.go") +
+                 ": no such file or directory\n"});
+}
+
+TEST_F(GoStringsRunTest, ReadsTheFileUnderItsRel) {
+  write("modules/a/serve.go",
+        "package main\n\nconst help = \"the control \" +\n"
+        "\t\"plane\"\n");
+  expectRun({1,
+             "modules/a/serve.go:3: \"control plane\" is retired \u2014 in "
+             "\"the control plane\"\n"
+             "words: 1 use(s) of a word the glossary retired (kelda/hq "
+             "ADR 0244) \u2014 say it in the glossary's word\n",
+             ""});
+}
+
+TEST_F(GoStringsRunTest, ALexicalFaultEndsTheRun) {
   write("modules/a/a.go", "x := \"open\ny := \"b\"\n");
   expectRun({2, "",
              "words: modules/a/a.go: modules/a/a.go:1:6: string literal not "
              "terminated\n"});
 }
 
-TEST_F(GoStringsRunTest, TestTheLastFaultOfAFileIsReported) {
+TEST_F(GoStringsRunTest, TheLastFaultOfAFileIsReported) {
   write("modules/a/b/c.go", "package c\n\nvar a = 0x\nvar b = 'ab'\n");
   expectRun({2, "",
              "words: modules/a/b/c.go: modules/a/b/c.go:4:9: more than one "
@@ -151,7 +153,7 @@ TEST_F(GoStringsRunTest, TestTheLastFaultOfAFileIsReported) {
 // of Go sources in WORDS_GO_CORPUS (a Debian package's /usr/share/gocode,
 // say); testdata directories are left out, since they hold files broken on
 // purpose.
-TEST(GoStringsCorpus, TestRealGoSourcesScanCleanly) {
+TEST(GoStringsCorpusTest, RealGoSourcesScanCleanly) {
   const char* dir = std::getenv("WORDS_GO_CORPUS");
   if (dir == nullptr || *dir == '\0') {
     GTEST_SKIP() << "WORDS_GO_CORPUS names no directory of Go sources";
@@ -169,7 +171,12 @@ TEST(GoStringsCorpus, TestRealGoSourcesScanCleanly) {
                   {}};
         }
         if (!entry->name.ends_with(".go")) return {};
-        auto [texts, err] = goStrings(path, path);
+        auto [src, readErr] = readFile(path);
+        if (readErr) {
+          faults += readErr.message() + "\n";
+          return {};
+        }
+        auto [texts, err] = recordsOf(goStrings, src, path);
         if (err) faults += err.message() + "\n";
         ++files;
         records += static_cast<std::int64_t>(texts.size());

@@ -1,17 +1,17 @@
 // Unit tests of unquoting Go string literals: every escape form, raw
 // literals, and each way a literal fails, which must leave the output as it
 // was.
-#include "platform/go_unquote.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lang/go/unquote.h"
+
 namespace words {
 namespace {
 
-TEST(GoUnquote, TestValuesOfLiterals) {
+TEST(GoUnquoteTest, ValuesOfLiterals) {
   struct Row {
     std::string lit;
     std::string value;
@@ -40,7 +40,7 @@ TEST(GoUnquote, TestValuesOfLiterals) {
   }
 }
 
-TEST(GoUnquote, TestLiteralsThatFailLeaveTheOutputAlone) {
+TEST(GoUnquoteTest, LiteralsThatFailLeaveTheOutputAlone) {
   const std::vector<std::string> rows = {
       R"("\q")",
       R"("\'")",
@@ -72,7 +72,7 @@ TEST(GoUnquote, TestLiteralsThatFailLeaveTheOutputAlone) {
   }
 }
 
-TEST(GoUnquote, TestAppendsToWhatIsThere) {
+TEST(GoUnquoteTest, AppendsToWhatIsThere) {
   std::string out = "a";
   EXPECT_FALSE(appendUnquoted(R"("b\x43")", out));
   EXPECT_FALSE(appendUnquoted("`d`", out));

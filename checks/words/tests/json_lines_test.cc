@@ -1,13 +1,14 @@
 // Unit tests of the one-pass search for the lines of many strings: it must
 // give, for every string, exactly the line that a search for that string
 // alone gives (lineOf), whatever the source holds, valid JSON or not.
+#include "extract/json_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "json_strings.h"
 #include "platform/quote.h"
 
 namespace words {

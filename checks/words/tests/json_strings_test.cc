@@ -2,15 +2,17 @@
 // descriptions, their order, the line that lineOf gives each (0 when the
 // file writes the string otherwise than the writer), decoding faults, and a
 // run over a catalogue whose module.json does not decode.
-#include "json_strings.h"
+#include "extract/json_strings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/quote.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -157,28 +159,28 @@ TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
   };
   for (const ExtractRow& row : rows) {
     SCOPED_TRACE(row.name);
-    auto [texts, err] = jsonStringsIn(row.src, kRel);
+    auto [texts, err] = recordsOf(jsonStrings, row.src, kRel);
     EXPECT_EQ(err.message(), row.wantErr);
     EXPECT_EQ(showRecords(texts, kRel), showRecords(row.want));
   }
 }
 
-class JsonStringsFileTest : public TempDirTest {};
-
-TEST_F(JsonStringsFileTest, ReadsTheFileAndPassesReadErrorsUnchanged) {
-  write("module.json", "{\n\"description\": \"the relay\"}\n");
-  auto [texts, err] = jsonStrings(at("module.json"), kRel);
-  EXPECT_FALSE(err) << err.message();
-  EXPECT_EQ(texts, (std::vector<text>{{kRel, 2, "the relay"}}));
-
-  const std::string missing = at("missing.json");
-  auto [none, readErr] = jsonStrings(missing, kRel);
-  EXPECT_TRUE(none.empty());
-  EXPECT_EQ(readErr.message(),
-            "open " + missing + ": no such file or directory");
-}
-
 class JsonStringsRunTest : public CatalogueTest {};
+
+TEST_F(JsonStringsRunTest, ReadsTheFileAndPassesReadErrorsUnchanged) {
+  write("modules/relay/module.json", "{\n\"description\": \"the relay\"}\n");
+  expectRun({0,
+             "words: 2 retired words and 2 daemons' lines, none in the 1 "
+             "strings of 1 files\n",
+             ""});
+
+  std::remove(at("modules/relay/module.json").c_str());
+  link(at("modules/gone.json"), "modules/relay/module.json");
+  expectRun({2, "",
+             "words: modules/relay/module.json: open " +
+                 at("modules/relay/module.json") +
+                 ": no such file or directory\n"});
+}
 
 // NOTE: a run that reports a retired word found in a description, at the
 // line lineOf gives, is left to the matchers' tests; they find nothing yet.

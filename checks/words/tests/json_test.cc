@@ -1,14 +1,14 @@
 // Unit tests of the JSON reader and the one-string writer: what decodes to
 // what (shown in a compact form of our own), every fault with its whole
 // message, the nesting limit, and the writer's replacements.
-#include "platform/json.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "lang/json/reader.h"
+#include "lang/json/writer.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
 

@@ -1,6 +1,6 @@
 // Unit tests of the daemon's-line check: both forms of a record's
 // expression, what each finds, and the sorted finding lines of checkLines.
-#include "line_check.h"
+#include "match/line_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Unit tests of the list readers and the line reader under them.
-#include "lists.h"
+#include "check/lists.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/quote.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
 
 namespace words {
 namespace {
@@ -144,7 +144,7 @@ TEST_F(ListsTest, ReadLinesPassesReadFaultsOnWithoutRecords) {
                                ": a line is longer than 65535 bytes");
 }
 
-TEST(Lists, FormatLines) {
+TEST(ListFormatTest, FormatLines) {
   EXPECT_EQ(formatLines({}), "[]");
   EXPECT_EQ(formatLines({{"a", "b", false}, {"c", "d", true}}),
             "[{daemon:a command:b withArgument:false} "

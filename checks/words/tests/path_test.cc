@@ -9,7 +9,7 @@
 namespace words {
 namespace {
 
-TEST(Path, CleanAndJoin) {
+TEST(PathTest, CleanAndJoin) {
   struct Row {
     std::string path;
     std::string clean;
@@ -41,7 +41,7 @@ TEST(Path, CleanAndJoin) {
   EXPECT_EQ(joinPath({"a", "", "b"}), "a/b");
 }
 
-TEST(Path, RelativeToTheRoot) {
+TEST(PathTest, RelativeToTheRoot) {
   struct Row {
     std::string base;
     std::string target;
@@ -71,7 +71,7 @@ TEST(Path, RelativeToTheRoot) {
   }
 }
 
-TEST(Path, BaseAndDirName) {
+TEST(PathTest, BaseAndDirName) {
   EXPECT_EQ(baseName("a/b/c"), "c");
   EXPECT_EQ(baseName("c"), "c");
   EXPECT_EQ(baseName("a/"), "a");

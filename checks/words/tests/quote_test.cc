@@ -9,7 +9,7 @@
 namespace words {
 namespace {
 
-TEST(Quote, EscapesExactlyWhatIsNotPrintable) {
+TEST(QuoteTest, EscapesExactlyWhatIsNotPrintable) {
   struct Row {
     std::string s;
     std::string want;
@@ -38,7 +38,7 @@ TEST(Quote, EscapesExactlyWhatIsNotPrintable) {
   }
 }
 
-TEST(Quote, ListsBooleansAndErrors) {
+TEST(QuoteTest, ListsBooleansAndErrors) {
   EXPECT_EQ(quoteList({}), "[]");
   EXPECT_EQ(quoteList({"a b", "c\n"}), R"(["a b" "c\n"])");
   EXPECT_EQ(boolText(true), "true");

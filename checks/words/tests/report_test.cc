@@ -2,7 +2,7 @@
 // catalogue against its stored report, the JSON and SARIF reports read back
 // with the JSON reader, the escapes of GitHub lines and SARIF URIs over
 // awkward file names, faults in every form, and the command line.
-#include "report.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "command.h"
-#include "main.h"
+#include "lang/json/reader.h"
 #include "platform/fs.h"
-#include "platform/json.h"
 #include "platform/path.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
 
 namespace words {
 namespace {
@@ -315,6 +315,27 @@ TEST(ReportTest, TheCommandLineChoosesTheFormatOrSaysWhatIsWrong) {
        2,
        "",
        "words: open -x/retired-words: no such file or directory"},
+      // The files the check reads, in the order it reads them; the test
+      // directory is skipped.
+      {{"--list-files", kCatalogue},
+       0,
+       "modules/beacon/beacon.js\n"
+       "modules/beacon/module.json\n"
+       "modules/relay/module.json\n"
+       "modules/relay/ui/panel.ts\n",
+       ""},
+      {{kCatalogue, "--list-files"},
+       0,
+       "modules/beacon/beacon.js\n"
+       "modules/beacon/module.json\n"
+       "modules/relay/module.json\n"
+       "modules/relay/ui/panel.ts\n",
+       ""},
+      {{"--list-files", kCatalogue + "/nowhere"},
+       2,
+       "",
+       "words: lstat " + kCatalogue +
+           "/nowhere/modules: no such file or directory"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.args));

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "main.h"
+#include "check/check.h"
 #include "platform/fs.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
 
 namespace words {
 namespace {

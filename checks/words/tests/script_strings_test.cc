@@ -2,7 +2,7 @@
 // yield (line and value of each, in order), the reading of a file from disk,
 // and which script files a run of the check reads. Finding words in the
 // records is the matchers' to test.
-#include "script_strings.h"
+#include "extract/script_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 #include "platform/fs.h"
 #include "platform/quote.h"
-#include "tests/testing.h"
+#include "testing/fixtures.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -141,39 +142,39 @@ const std::vector<ScanCase>& scanCases() {
   return cases;
 }
 
-TEST(ScriptStrings, TestEachFileYieldsItsRecordsInOrder) {
+TEST(ScriptStringsTest, EachFileYieldsItsRecordsInOrder) {
   const std::string rel = "modules/relay/ui/panel.ts";
   for (const ScanCase& c : scanCases()) {
     SCOPED_TRACE(c.name + ": " + quote(c.src));
-    auto [texts, err] = scriptStringsIn(c.src, rel);
+    auto [texts, err] = recordsOf(scriptStrings, c.src, rel);
     EXPECT_FALSE(err) << err.message();
     EXPECT_EQ(showRecords(texts, rel), showRecords(c.want));
     for (const text& t : texts) EXPECT_EQ(t.file, rel);
   }
 }
 
-class ScriptFileTest : public TempDirTest {};
-
-TEST_F(ScriptFileTest, TestAJoinedLiteralKeepsTheLineOfItsFirstLiteral) {
-  write("panel.ts",
-        "// the panel\n\nexport const hint = `first step\n` +\n"
-        "  'then the control plane';\n");
-  auto [texts, err] = scriptStrings(at("panel.ts"), "modules/ui/panel.ts");
+TEST(ScriptStringsTest, AJoinedLiteralKeepsTheLineOfItsFirstLiteral) {
+  auto [texts, err] =
+      recordsOf(scriptStrings,
+                "// the panel\n\nexport const hint = `first step\n` +\n"
+                "  'then the control plane';\n",
+                "modules/ui/panel.ts");
   EXPECT_FALSE(err) << err.message();
   EXPECT_EQ(texts, (std::vector<text>{{"modules/ui/panel.ts", 3,
                                        "first step\nthen the control plane"}}));
 }
 
-TEST_F(ScriptFileTest, TestAReadErrorComesBackUnchanged) {
-  const std::string path = at("missing.ts");
-  auto [texts, err] = scriptStrings(path, "modules/ui/missing.ts");
-  EXPECT_TRUE(texts.empty());
-  EXPECT_EQ(errorText(err), "open " + path + ": no such file or directory");
-}
-
 class ScriptRunTest : public CatalogueTest {};
 
-TEST_F(ScriptRunTest, TestTheWalkReadsScriptsButNotTheirTests) {
+TEST_F(ScriptRunTest, AReadErrorComesBackUnchanged) {
+  link(at("modules/ui/gone.ts"), "modules/ui/missing.ts");
+  expectRun({2, "",
+             "words: modules/ui/missing.ts: open " +
+                 at("modules/ui/missing.ts") +
+                 ": no such file or directory\n"});
+}
+
+TEST_F(ScriptRunTest, TheWalkReadsScriptsButNotTheirTests) {
   write("modules/ui/a.d.ts", "export const a = 'one' +\n  'two';\n");
   write("modules/ui/.eslintrc.js", "module.exports = { a: 'x', b: \"y\" };\n");
   write("modules/ui/a_test.ts", "'read'\n");

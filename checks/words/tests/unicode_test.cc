@@ -10,7 +10,7 @@
 namespace words {
 namespace {
 
-TEST(Unicode, DecodeRuneTakesEachInvalidByteAlone) {
+TEST(UnicodeTest, DecodeRuneTakesEachInvalidByteAlone) {
   struct Row {
     std::string s;
     char32_t rune;
@@ -39,7 +39,7 @@ TEST(Unicode, DecodeRuneTakesEachInvalidByteAlone) {
   }
 }
 
-TEST(Unicode, WhiteSpaceIsTheUnicodeSet) {
+TEST(UnicodeTest, WhiteSpaceIsTheUnicodeSet) {
   const std::vector<char32_t> spaces = {
       0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,
       0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
@@ -51,7 +51,7 @@ TEST(Unicode, WhiteSpaceIsTheUnicodeSet) {
     EXPECT_FALSE(isWhiteSpace(r)) << std::hex << std::uint32_t{r};
 }
 
-TEST(Unicode, TrimAndSplitAtUnicodeWhiteSpace) {
+TEST(UnicodeTest, TrimAndSplitAtUnicodeWhiteSpace) {
   struct Row {
     std::string s;
     std::string trimmed;
@@ -83,7 +83,7 @@ TEST(Unicode, TrimAndSplitAtUnicodeWhiteSpace) {
   }
 }
 
-TEST(Unicode, PrintableIsLettersMarksNumbersPunctuationSymbolsAndSpace) {
+TEST(UnicodeTest, PrintableIsLettersMarksNumbersPunctuationSymbolsAndSpace) {
   struct Row {
     char32_t r;
     bool printable;

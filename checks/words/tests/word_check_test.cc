@@ -1,7 +1,7 @@
 // Unit tests of the retired-word check: the expression of a word, what it
 // finds and where the found word lies, the line of a match, the excerpt,
 // and the sorted finding lines of check.
-#include "word_check.h"
+#include "match/word_check.h"
 
 #include <gtest/gtest.h>
 

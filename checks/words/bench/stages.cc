@@ -1,0 +1,97 @@
+// The parts of the check timed alone over a whole catalogue, for
+// run_bench.sh:
+//   words_stages extract ROOT          walk, read and extract every file the
+//                                      check reads, in turn; no matching
+//   words_stages straightforward ROOT  the same, then every expression over
+//                                      every string, one after another
+// Each prints the summary line that the check would print (extract: the
+// counts), or a fault, and exits 0 (2 on a fault). They are built from the
+// check's own walk, extractors, matchers and messages.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+#include "check/lists.h"
+#include "extract/text.h"
+#include "match/line_check.h"
+#include "match/word_check.h"
+#include "messages/messages.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+
+namespace words {
+namespace {
+
+int fail(const Error& err) {
+  std::fprintf(stderr, "words_stages: %s\n", err.message().c_str());
+  return 2;
+}
+
+// Gathers the strings of every file the check reads, in walk order.
+Error gather(const std::string& root, std::vector<text>& texts,
+             std::int64_t& files) {
+  FileTexts strings;
+  return walkModules(root, [&](SelectedFile file) -> Error {
+    auto [src, err] = readFile(file.path);
+    if (err) return wrap(file.rel, err);
+    strings.clear();
+    if (Error bad = file.extract(src, file.rel, strings)) {
+      return wrap(file.rel, bad);
+    }
+    const FileName name(file.rel);
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      texts.push_back({name, strings.line(i), std::string(strings.s(i))});
+    }
+    ++files;
+    return {};
+  });
+}
+
+int stage(std::string_view mode, const std::string& root) {
+  std::vector<text> texts;
+  std::int64_t files = 0;
+  if (Error err = gather(root, texts, files)) return fail(err);
+  if (mode == "extract") {
+    std::printf(
+        "words: extracted %zu strings of %lld files (nothing "
+        "matched)\n",
+        texts.size(), static_cast<long long>(files));
+    return 0;
+  }
+  auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
+  if (wordsErr) return fail(wordsErr);
+  const TextRefs refs = refsOf(texts);
+  const std::vector<Finding> found =
+      findRetiredWords(words, refs, MatchStrategy::kStraightforward);
+  if (!found.empty()) {
+    std::printf("%s\n", wordSummary(found.size()).c_str());
+    return 0;
+  }
+  auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
+  if (linesErr) return fail(linesErr);
+  const std::vector<Finding> shown =
+      findDaemonsLines(lines, refs, MatchStrategy::kStraightforward);
+  const std::string summary =
+      shown.empty()
+          ? cleanSummary(static_cast<std::int64_t>(words.size()),
+                         static_cast<std::int64_t>(lines.size()),
+                         static_cast<std::int64_t>(texts.size()), files)
+          : daemonSummary(shown.size());
+  std::printf("%s\n", summary.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace words
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() != 2 ||
+      (args[0] != "extract" && args[0] != "straightforward")) {
+    std::fprintf(stderr, "usage: words_stages extract|straightforward ROOT\n");
+    return 2;
+  }
+  return words::stage(args[0], std::string(args[1]));
+}

@@ -1,0 +1,71 @@
+// The check of a catalogue: reads the list of retired words, walks the
+// modules gathering every string they show, hands the strings to the
+// retired-word check and then to the daemon's-line check, and decides the
+// exit status. The outcome comes back as data; printing it, in any form,
+// is left to the reports.
+#ifndef WORDS_CHECK_CHECK_H_
+#define WORDS_CHECK_CHECK_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/text.h"
+#include "match/finding.h"
+#include "platform/error.h"
+
+namespace words {
+
+// What one check of a catalogue came to.
+struct Outcome {
+  // 0 clean, 1 findings, 2 a fault stopped the check or a list is empty.
+  int status = 0;
+  // Status 2: the one line for standard error ("words: " and the fault's
+  // message, or the complaint about an empty list), without a line break.
+  std::string fault;
+  // Status 1: the findings of the one matcher that found something, in the
+  // order of their finding lines; all of one kind.
+  std::vector<Finding> findings;
+  // The entries of retired-words.
+  std::int64_t words = 0;
+  // The entries of retired-lines; empty when the check ended before reading
+  // it (retired words were found).
+  std::optional<std::int64_t> lines;
+  // The strings gathered from the modules, and the files they came from.
+  std::int64_t strings = 0;
+  std::int64_t files = 0;
+};
+
+// Checks the catalogue at `root` (absolute, or relative to the working
+// directory; "" is the working directory) and returns what it came to,
+// printing nothing. The retired words are read, the modules walked, the
+// retired-word check run, and only when it found nothing are the retired
+// lines read and checked. A fault ends the check at once with status 2; the
+// counts and findings of an outcome with status 2 are not meaningful. Keeps
+// nothing between calls.
+Outcome evaluate(std::string_view root);
+
+// One file of a catalogue's modules that the check reads.
+struct SelectedFile {
+  std::string path;   // the root joined with modules/ and the names below
+  std::string rel;    // the path relative to the root: "modules/…"
+  Extractor extract;  // what its name selects
+  bool isRegular;     // a regular file by its listing (not a link)
+};
+
+// Called for each selected file in walk order; an error ends the walk.
+using SelectedFileFn = std::function<Error(SelectedFile file)>;
+
+// Walks modules/ of `root` as the check does (depth first, names in byte
+// order, skipped directories not entered, links never followed) and calls
+// `onFile` for each file that select.h's rules pick. Returns the first
+// fault: the walk's own ("lstat PATH: …", "open PATH: …", "readdirent
+// PATH: …") or what `onFile` returned.
+Error walkModules(std::string_view root, const SelectedFileFn& onFile);
+
+}  // namespace words
+
+#endif  // WORDS_CHECK_CHECK_H_

@@ -1,0 +1,39 @@
+// The catalogue's two list files, retired-words and retired-lines: plain
+// text edited by hand, one entry per line, with blank and comment lines.
+// readList turns any list file into its entries; readLines turns the entries
+// of retired-lines into the records that the daemon's-line check takes.
+#ifndef WORDS_CHECK_LISTS_H_
+#define WORDS_CHECK_LISTS_H_
+
+#include <string>
+#include <vector>
+
+#include "match/line_check.h"
+#include "platform/error.h"
+
+namespace words {
+
+// Returns the entries of the list file at `path`, in file order. Each line
+// (ended by a line feed; the last may lack one) is trimmed of Unicode white
+// space at both ends; a line that is then empty or begins with "#" is
+// skipped, every other line is an entry exactly as trimmed. Bytes are taken
+// unchanged.
+// Errors: "open PATH: …" (no entries); "read PATH: …" for a failed read or a
+// line longer than 65535 bytes, with the entries read before it.
+Result<std::vector<std::string>> readList(const std::string& path);
+
+// Returns the records of the retired-lines file at `path`. An entry is a
+// daemon and a command separated by white space, optionally ending in a
+// blank and U+2026 to say that an argument must follow the command.
+// Never returns records together with an error. Errors: those of readList;
+// "retired-lines: %q is not valid UTF-8"; "retired-lines: %q is not
+// `<daemon> <command>`" for an entry without exactly two fields.
+Result<std::vector<retiredLine>> readLines(const std::string& path);
+
+// Returns the records as "[{daemon:D command:C withArgument:B} …]", the
+// records separated by blanks.
+std::string formatLines(const std::vector<retiredLine>& lines);
+
+}  // namespace words
+
+#endif  // WORDS_CHECK_LISTS_H_

@@ -1,0 +1,32 @@
+// The lines of description strings in a module.json: where the encoded form
+// of each string first stands in the source. lineOf searches for one string;
+// linesOf finds many in one pass over the source, since a file may hold tens
+// of thousands of descriptions. Both give the same line for every string;
+// which strings to look for is json_strings.h's.
+#ifndef WORDS_EXTRACT_JSON_LINES_H_
+#define WORDS_EXTRACT_JSON_LINES_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace words {
+
+// Returns the line, counted from 1 by line feeds, on which the first
+// occurrence in `src` of `s` as the JSON writer writes it (quotes included)
+// begins, or 0 when `src` holds no such occurrence. The occurrence may be
+// anywhere: another member's value, a name, even the tail of a longer string.
+// Example: lineOf("{\n\"a\": \"x\"}", "x") == 2;
+//          lineOf("\"\\u00e9\"", "é") == 0
+std::int64_t lineOf(std::string_view src, std::string_view s);
+
+// Returns lineOf(src, s) for each s of `strings`, in their order, in one
+// pass over `src` however many strings there are: the cost grows with the
+// size of `src` plus the sizes of the distinct strings, not with their
+// product. The strings may repeat; each gives the same line.
+std::vector<std::int64_t> linesOf(std::string_view src,
+                                  const std::vector<std::string_view>& strings);
+
+}  // namespace words
+
+#endif  // WORDS_EXTRACT_JSON_LINES_H_

@@ -1,0 +1,206 @@
+// The extractor of the string literals of a TypeScript or JavaScript file:
+// one hand-written pass over the bytes that knows comments, the three quote
+// forms, backslash escapes, the interpolations of backquoted literals (only
+// to blank them out) and the joining of literals with "+". It is not a
+// parser of the language: every other construct is ignored, so a quote in a
+// regular-expression literal opens a literal, and catalogues rely on that.
+// Finding words in the values is left to the matchers.
+#include "extract/script_strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "lang/cursor.h"
+
+namespace words {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A byte outside literals that ends any chain of joined literals and has no
+// rule of its own. A table, since most bytes of a script are such bytes.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (unsigned char c : std::string_view("'\"` \t\r\n/+")) plain[c] = false;
+  return plain;
+}();
+
+bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+
+std::int64_t countLineFeeds(std::string_view s) {
+  return static_cast<std::int64_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// The scan of one file. The two flags decide whether the next literal is
+// appended to the last record: `lastWasString_` holds from the end of a
+// literal until a byte other than a blank, a line feed, a comment or a "+",
+// and `joining_` holds from a "+" met while it does until the next literal.
+class ScriptScanner {
+ public:
+  ScriptScanner(std::string_view src, FileTexts& out) : cur_(src), out_(out) {}
+
+  void scan() {
+    while (!cur_.atEnd()) step();
+  }
+
+ private:
+  // Applies the first rule that fits at the position and consumes what it
+  // covers. Only "/" and "+" fit more than one rule, depending on the byte
+  // that follows or on the literal before.
+  void step() {
+    const char c = cur_.peek();
+    switch (c) {
+      case '\n':
+        ++line_;
+        cur_.skip(1);
+        return;
+      case '/':
+        if (cur_.nextIs("//")) {
+          // The line feed that ends the comment is counted by the next step.
+          cur_.consumeUntil("\n");
+        } else if (cur_.nextIs("/*")) {
+          skipBlockComment();
+        } else {
+          separate();  // a "/" that opens no comment
+          cur_.skip(1);
+        }
+        return;
+      case '\'':
+      case '"':
+      case '`':
+        readLiteral(c);
+        return;
+      case '+':
+        if (lastWasString_) {
+          joining_ = true;
+        } else {
+          separate();  // a "+" with no literal before it joins nothing
+        }
+        cur_.skip(1);
+        return;
+      case ' ':
+      case '\t':
+      case '\r':
+        cur_.consumeWhile(isBlank);
+        return;
+      default:
+        // A name, a number, a form feed, a byte of a multi-byte character:
+        // everything up to the next byte that has a rule of its own.
+        separate();
+        cur_.consumeWhile(isPlain);
+        return;
+    }
+  }
+
+  // Ends any chain of joined literals at a byte outside literals that is
+  // not a blank, a line feed, part of a comment or a "+" that joins.
+  void separate() {
+    lastWasString_ = false;
+    joining_ = false;
+  }
+
+  // Skips a block comment. Its end is the first "*/" after the opening
+  // "/*", so "/*/" opens a comment and does not close it.
+  void skipBlockComment() {
+    cur_.skip(2);
+    line_ += countLineFeeds(cur_.consumeUntil("*/"));
+    cur_.skip(2);
+  }
+
+  // Reads the literal that `quote`, the byte at the position, opens and
+  // files it: appended to the last record when a "+" joins it to the
+  // literal before, else as a new record on the line of its opening quote.
+  // A literal left open at the end of the file is filed like any other.
+  void readLiteral(char quote) {
+    if (!(lastWasString_ && joining_ && strings_ > 0)) {
+      out_.begin(line_);
+      ++strings_;
+    }
+    cur_.skip(1);
+    readValue(quote, out_.tail());
+    joining_ = false;
+    lastWasString_ = true;
+  }
+
+  // Appends the bytes of the literal up to its end to `value` and consumes
+  // them with the byte that ended it. No escape is decoded: a backslash
+  // only makes the byte after it ordinary text.
+  void readValue(char quote, std::string& value) {
+    const bool backquoted = quote == '`';
+    auto ordinary = [quote, backquoted](char c) {
+      return c != quote && c != '\\' && c != '\n' && !(backquoted && c == '$');
+    };
+    while (!cur_.atEnd()) {
+      value += cur_.consumeWhile(ordinary);
+      if (cur_.atEnd()) return;
+      const char c = cur_.peek();
+      cur_.skip(1);
+      if (c == '\\') {
+        if (cur_.atEnd()) {
+          value += c;  // a backslash that ends the file is a plain byte
+          return;
+        }
+        const char taken = cur_.peek();
+        cur_.skip(1);
+        if (taken == '\n') ++line_;
+        value += taken;
+      } else if (c == '\n') {
+        ++line_;
+        if (!backquoted) return;  // a quoted literal ends with its line
+        value += c;
+      } else if (c == quote) {
+        return;
+      } else if (c == '$' && cur_.nextIs("{")) {
+        cur_.skip(1);
+        value += ' ';  // one blank stands for the whole interpolation
+        skipInterpolation(value);
+      } else {
+        value += c;  // a "$" that opens no interpolation
+      }
+    }
+  }
+
+  // Skips an interpolation whose "${" has been consumed, up to and with the
+  // "}" that brings the brace depth back to 0. Braces are counted without
+  // regard to quotes, and only the line feeds go into `value`. An
+  // interpolation that never closes runs to the end of the file.
+  void skipInterpolation(std::string& value) {
+    std::int64_t depth = 1;
+    auto inert = [](char c) { return c != '{' && c != '}' && c != '\n'; };
+    while (!cur_.atEnd()) {
+      cur_.consumeWhile(inert);
+      if (cur_.atEnd()) return;
+      const char c = cur_.peek();
+      cur_.skip(1);
+      if (c == '\n') {
+        ++line_;
+        value += '\n';
+      } else if (c == '{') {
+        ++depth;
+      } else if (--depth == 0) {
+        return;
+      }
+    }
+  }
+
+  Cursor cur_;
+  FileTexts& out_;
+  std::size_t strings_ = 0;  // strings of this file begun in out_
+  std::int64_t line_ = 1;
+  bool lastWasString_ = false;
+  bool joining_ = false;
+};
+
+}  // namespace
+
+Error scriptStrings(std::string_view src, std::string_view /*rel*/,
+                    FileTexts& out) {
+  ScriptScanner(src, out).scan();
+  return {};
+}
+
+}  // namespace words

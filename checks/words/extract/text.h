@@ -1,0 +1,146 @@
+// What the extractors hand on: the strings that a module shows, each with the
+// file and line it comes from. An extractor takes a file's bytes, read by
+// its caller, and stores the file's strings back to back in one FileTexts;
+// `text` is one such string as a record of its own, the form in which the
+// matchers take a list of strings. Which file goes to which extractor, and
+// reading it, are left to the caller.
+#ifndef WORDS_EXTRACT_TEXT_H_
+#define WORDS_EXTRACT_TEXT_H_
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace words {
+
+// The path of a file, shared by every record that comes from the file: a
+// catalogue holds millions of strings but only thousands of files, so each
+// path is stored once. It reads as the std::string it holds.
+class FileName {
+ public:
+  FileName() = default;
+  FileName(std::string name)  // NOLINT: a path reads as its file name
+      : name_(std::make_shared<const std::string>(std::move(name))) {}
+  FileName(const char* name) : FileName(std::string(name)) {}  // NOLINT
+
+  const std::string& str() const { return name_ ? *name_ : empty(); }
+  operator const std::string&() const { return str(); }  // NOLINT
+  operator std::string_view() const { return str(); }    // NOLINT
+
+  friend bool operator==(const FileName& a, const FileName& b) {
+    return a.str() == b.str();
+  }
+  friend bool operator==(const FileName& a, const std::string& b) {
+    return a.str() == b;
+  }
+  friend bool operator==(const FileName& a, std::string_view b) {
+    return a.str() == b;
+  }
+  friend bool operator==(const FileName& a, const char* b) {
+    return a.str() == b;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const FileName& f) {
+    return out << f.str();
+  }
+
+ private:
+  static const std::string& empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+  }
+
+  std::shared_ptr<const std::string> name_;
+};
+
+// One string that a module shows.
+struct text {
+  // The file's path relative to the catalogue root; begins with "modules/"
+  // when the walk made it.
+  FileName file;
+  // The line, from 1, on which the string's first literal begins; 0 when it
+  // is not known.
+  std::int64_t line = 0;
+  // The value: raw bytes, possibly with line feeds, carriage returns and
+  // bytes that are not valid UTF-8.
+  std::string s;
+
+  bool operator==(const text&) const = default;
+};
+
+// The gathered strings as the matchers read them: the records stay where
+// their extractors put them, and the list holds one pointer for each, in
+// the order gathered. A catalogue's strings are thus never moved or copied
+// into one list.
+using TextRefs = std::vector<const text*>;
+
+// Returns a pointer to each record of `texts`, in order.
+// REQUIRES: `texts` outlives the result and does not change meanwhile.
+inline TextRefs refsOf(const std::vector<text>& texts) {
+  TextRefs refs;
+  refs.reserve(texts.size());
+  for (const text& t : texts) refs.push_back(&t);
+  return refs;
+}
+
+// The strings of one file: each value stored after the one before in one
+// buffer, with the line on which it begins. An extractor begins a string,
+// appends its bytes, and may append more to the last string until it begins
+// the next; a file's strings thus take no allocation of their own, and a
+// FileTexts that is cleared and reused for the next file takes none at all
+// once it has grown.
+class FileTexts {
+ public:
+  // Forgets every string; keeps the memory for the next file.
+  void clear() {
+    values_.clear();
+    entries_.clear();
+  }
+
+  // Begins a new string on `line`; what is appended next is its value.
+  void begin(std::int64_t line) { entries_.push_back({values_.size(), line}); }
+
+  // The buffer whose end is the last string: append to it, or cut it back
+  // to a size it had since the last begin(). REQUIRES: size() > 0.
+  std::string& tail() { return values_; }
+
+  // Sets the line of string `i`. REQUIRES: i < size().
+  void setLine(std::size_t i, std::int64_t line) { entries_[i].line = line; }
+
+  // The number of strings.
+  std::size_t size() const { return entries_.size(); }
+  // The line of string `i`. REQUIRES: i < size().
+  std::int64_t line(std::size_t i) const { return entries_[i].line; }
+  // The value of string `i`, valid until the next change.
+  // REQUIRES: i < size().
+  std::string_view s(std::size_t i) const {
+    const std::size_t end =
+        i + 1 < entries_.size() ? entries_[i + 1].begin : values_.size();
+    return std::string_view(values_).substr(entries_[i].begin,
+                                            end - entries_[i].begin);
+  }
+
+ private:
+  struct Entry {
+    std::size_t begin;  // the value's first byte in values_
+    std::int64_t line;
+  };
+  std::string values_;
+  std::vector<Entry> entries_;
+};
+
+// An extractor: stores the strings of the file whose bytes are `src` in
+// `out` (which it does not clear first), in the order in which they stand,
+// and returns the file's fault, if any. `rel` names the file in what the
+// extractor reports. Strings may come together with a fault; a caller that
+// sees the fault does not use them.
+using Extractor = Error (*)(std::string_view src, std::string_view rel,
+                            FileTexts& out);
+
+}  // namespace words
+
+#endif  // WORDS_EXTRACT_TEXT_H_

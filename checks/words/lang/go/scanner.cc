@@ -1,0 +1,375 @@
+// The Go tokenizer's core: reading characters (the one place that advances
+// and counts lines, and that complains about NUL bytes, invalid UTF-8 and a
+// late byte order mark), the token switch, operators, comments and line
+// directives. Literals are scanned in scanner_literals.cc.
+#include "lang/go/scanner.h"
+
+#include <iterator>
+
+#include "platform/ascii.h"
+#include "platform/path.h"
+#include "platform/unicode.h"
+
+namespace words {
+
+namespace {
+
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+constexpr std::string_view kTokenText[] = {
+    "EOF",      "ILLEGAL", "IDENT", "INT",    "FLOAT",       "IMAG",
+    "CHAR",     "STRING",  "+",     "-",      "*",           "/",
+    "%",        "&",       "|",     "^",      "<<",          ">>",
+    "&^",       "+=",      "-=",    "*=",     "/=",          "%=",
+    "&=",       "|=",      "^=",    "<<=",    ">>=",         "&^=",
+    "&&",       "||",      "<-",    "++",     "--",          "==",
+    "<",        ">",       "=",     "!",      "~",           "!=",
+    "<=",       ">=",      ":=",    "...",    "(",           "[",
+    "{",        ",",       ".",     ")",      "]",           "}",
+    ";",        ":",       "break", "case",   "chan",        "const",
+    "continue", "default", "defer", "else",   "fallthrough", "for",
+    "func",     "go",      "goto",  "if",     "import",      "interface",
+    "map",      "package", "range", "return", "select",      "struct",
+    "switch",   "type",    "var"};
+static_assert(std::size(kTokenText) ==
+              static_cast<std::size_t>(GoTokenKind::kVar) + 1);
+
+constexpr auto kFirstKeyword = static_cast<std::size_t>(GoTokenKind::kBreak);
+
+GoTokenKind keywordKind(std::string_view name) {
+  // Keywords are 2 to 11 lower-case letters from b to v.
+  if (name.size() < 2 || name.size() > 11 || name[0] < 'b' || name[0] > 'v') {
+    return GoTokenKind::kIdent;
+  }
+  for (std::size_t k = kFirstKeyword; k < std::size(kTokenText); ++k) {
+    if (kTokenText[k] == name) return static_cast<GoTokenKind>(k);
+  }
+  return GoTokenKind::kIdent;
+}
+
+bool isLetterChar(std::int32_t c) {
+  if (c < 0x80) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+  return isLetter(static_cast<char32_t>(c));
+}
+
+bool isDigitChar(std::int32_t c) {
+  if (c < 0x80) return c >= '0' && c <= '9';
+  return isDigit(static_cast<char32_t>(c));
+}
+
+// Operators of one character that take an '=' after them to make another.
+struct OperatorWithAssign {
+  char c;
+  GoTokenKind plain;
+  GoTokenKind assign;
+};
+constexpr OperatorWithAssign kOperatorsWithAssign[] = {
+    {'*', GoTokenKind::kMul, GoTokenKind::kMulAssign},
+    {'/', GoTokenKind::kQuo, GoTokenKind::kQuoAssign},
+    {'%', GoTokenKind::kRem, GoTokenKind::kRemAssign},
+    {'^', GoTokenKind::kXor, GoTokenKind::kXorAssign},
+    {'=', GoTokenKind::kAssign, GoTokenKind::kEql},
+    {'!', GoTokenKind::kNot, GoTokenKind::kNeq},
+    {':', GoTokenKind::kColon, GoTokenKind::kDefine},
+};
+
+// Tokens of one character that no other character extends.
+struct Delimiter {
+  char c;
+  GoTokenKind kind;
+};
+constexpr Delimiter kDelimiters[] = {
+    {'(', GoTokenKind::kLparen}, {')', GoTokenKind::kRparen},
+    {'[', GoTokenKind::kLbrack}, {']', GoTokenKind::kRbrack},
+    {'{', GoTokenKind::kLbrace}, {'}', GoTokenKind::kRbrace},
+    {',', GoTokenKind::kComma},  {';', GoTokenKind::kSemicolon},
+    {'~', GoTokenKind::kTilde},
+};
+
+// A line end after one of these inserts a semicolon.
+bool endsStatement(GoTokenKind kind) {
+  switch (kind) {
+    case GoTokenKind::kIdent:
+    case GoTokenKind::kInt:
+    case GoTokenKind::kFloat:
+    case GoTokenKind::kImag:
+    case GoTokenKind::kChar:
+    case GoTokenKind::kString:
+    case GoTokenKind::kBreak:
+    case GoTokenKind::kContinue:
+    case GoTokenKind::kFallthrough:
+    case GoTokenKind::kReturn:
+    case GoTokenKind::kInc:
+    case GoTokenKind::kDec:
+    case GoTokenKind::kRparen:
+    case GoTokenKind::kRbrack:
+    case GoTokenKind::kRbrace:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string_view tokenText(GoTokenKind kind) {
+  return kTokenText[static_cast<std::size_t>(kind)];
+}
+
+std::string GoScanner::describeChar(std::int32_t c) {
+  // By hand rather than with snprintf: a file of garbage has this said of
+  // nearly every byte.
+  const auto u = static_cast<std::uint32_t>(c);
+  std::string s = "U+";
+  int digits = 4;
+  while (digits < 8 && (u >> (4 * digits)) != 0) ++digits;
+  appendHex(s, u, digits, kUpperHex);
+  if (isPrintable(static_cast<char32_t>(c))) {
+    s += " '";
+    appendRune(s, static_cast<char32_t>(c));
+    s += '\'';
+  }
+  return s;
+}
+
+GoScanner::GoScanner(GoFile& file, std::string_view src, GoErrorHandler onError)
+    : file_(&file), src_(src), onError_(std::move(onError)) {
+  next();
+  if (ch_ == kByteOrderMark) next();  // only at the very start
+}
+
+void GoScanner::next() {
+  if (ch_ == '\n') {
+    lineOffset_ = readOffset_;
+    file_->addLine(readOffset_);
+  }
+  offset_ = readOffset_;
+  chInvalid_ = false;
+  if (readOffset_ >= src_.size()) {
+    ch_ = kEofChar;
+    return;
+  }
+  const auto b = static_cast<unsigned char>(src_[readOffset_]);
+  if (b < 0x80) {
+    ch_ = b;
+    ++readOffset_;
+    if (b == 0) error(offset_, "illegal NUL byte");
+    return;
+  }
+  const Decoded d = decodeRune(src_, readOffset_);
+  ch_ = static_cast<std::int32_t>(d.rune);
+  readOffset_ += static_cast<std::size_t>(d.size);
+  if (!d.valid) {
+    chInvalid_ = true;
+    error(offset_, "invalid UTF-8 encoding");
+  } else if (d.rune == kByteOrderMark && offset_ > 0) {
+    error(offset_, "byte order mark not at the start");
+  }
+}
+
+bool GoScanner::peekIs(char c) const {
+  return readOffset_ < src_.size() && src_[readOffset_] == c;
+}
+
+void GoScanner::error(std::size_t offset, std::string message) {
+  ++errorCount_;
+  if (onError_) onError_(file_->position(offset), message);
+}
+
+void GoScanner::skipWhitespace() {
+  while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r' ||
+         (ch_ == '\n' && !insertSemi_)) {
+    next();
+  }
+}
+
+GoTokenKind GoScanner::scanIdentifier() {
+  const std::size_t start = offset_;
+  while (isLetterChar(ch_) || isDigitChar(ch_)) next();
+  return keywordKind(src_.substr(start, offset_ - start));
+}
+
+GoToken GoScanner::scan() {
+  for (;;) {
+    skipWhitespace();
+    const std::size_t start = offset_;
+    const std::int64_t pos = file_->pos(start);
+    const std::int32_t c = ch_;
+    GoTokenKind kind;
+    if (isLetterChar(c)) {
+      kind = scanIdentifier();
+    } else if ((c >= '0' && c <= '9') ||
+               (c == '.' && readOffset_ < src_.size() &&
+                src_[readOffset_] >= '0' && src_[readOffset_] <= '9')) {
+      kind = scanNumber();
+    } else {
+      const bool invalidByte = chInvalid_;
+      next();
+      switch (c) {
+        case kEofChar:
+          if (insertSemi_) {
+            insertSemi_ = false;
+            return {pos, GoTokenKind::kSemicolon, "\n"};
+          }
+          return {pos, GoTokenKind::kEof, ""};
+        case '\n':
+          insertSemi_ = false;
+          return {pos, GoTokenKind::kSemicolon, "\n"};
+        case '"':
+          kind = GoTokenKind::kString;
+          scanString(start);
+          break;
+        case '`':
+          // Its text lacks the carriage returns, so it is not the source's.
+          insertSemi_ = true;
+          return {pos, GoTokenKind::kString, scanRawString(start)};
+        case '\'':
+          kind = GoTokenKind::kChar;
+          scanRune(start);
+          break;
+        case '/':
+          if (ch_ == '/' || ch_ == '*') {
+            if (skipComment(start) && insertSemi_) {
+              insertSemi_ = false;
+              return {pos, GoTokenKind::kSemicolon, "\n"};
+            }
+            continue;
+          }
+          [[fallthrough]];
+        default:
+          kind = scanOperator(c);
+          if (kind == GoTokenKind::kIllegal) {
+            illegal(start, c, invalidByte);
+            // An illegal character leaves the line's end as it was.
+            return {pos, kind, src_.substr(start, offset_ - start)};
+          }
+      }
+    }
+    insertSemi_ = endsStatement(kind);
+    return {pos, kind, src_.substr(start, offset_ - start)};
+  }
+}
+
+void GoScanner::illegal(std::size_t start, std::int32_t c, bool invalidByte) {
+  if (invalidByte) {
+    std::string message = "illegal byte 0x";
+    appendHex(message, static_cast<unsigned char>(src_[start]), 2);
+    error(start, std::move(message));
+    return;
+  }
+  error(start, "illegal character " + describeChar(c));
+}
+
+GoTokenKind GoScanner::scanOperator(std::int32_t c) {
+  using K = GoTokenKind;
+  const auto take = [this](K kind) {
+    next();
+    return kind;
+  };
+  const auto withAssign = [&](K plain, K assign) {
+    return ch_ == '=' ? take(assign) : plain;
+  };
+  switch (c) {
+    case '+':
+      return ch_ == '+' ? take(K::kInc) : withAssign(K::kAdd, K::kAddAssign);
+    case '-':
+      return ch_ == '-' ? take(K::kDec) : withAssign(K::kSub, K::kSubAssign);
+    case '|':
+      return ch_ == '|' ? take(K::kLogicalOr)
+                        : withAssign(K::kOr, K::kOrAssign);
+    case '&':
+      if (ch_ == '^') {
+        next();
+        return withAssign(K::kAndNot, K::kAndNotAssign);
+      }
+      return ch_ == '&' ? take(K::kLogicalAnd)
+                        : withAssign(K::kAnd, K::kAndAssign);
+    case '<':
+      if (ch_ == '-') return take(K::kArrow);
+      if (ch_ == '<') {
+        next();
+        return withAssign(K::kShl, K::kShlAssign);
+      }
+      return withAssign(K::kLss, K::kLeq);
+    case '>':
+      if (ch_ == '>') {
+        next();
+        return withAssign(K::kShr, K::kShrAssign);
+      }
+      return withAssign(K::kGtr, K::kGeq);
+    case '.':
+      if (ch_ == '.' && peekIs('.')) {
+        next();
+        return take(K::kEllipsis);
+      }
+      return K::kPeriod;
+    default:
+      break;
+  }
+  for (const OperatorWithAssign& op : kOperatorsWithAssign) {
+    if (op.c == c) return withAssign(op.plain, op.assign);
+  }
+  for (const Delimiter& d : kDelimiters) {
+    if (d.c == c) return d.kind;
+  }
+  return K::kIllegal;
+}
+
+bool GoScanner::skipComment(std::size_t start) {
+  if (ch_ == '/') {
+    next();
+    const std::size_t textStart = offset_;
+    while (ch_ != '\n' && ch_ != kEofChar) next();
+    std::size_t textEnd = offset_;
+    if (textEnd > textStart && src_[textEnd - 1] == '\r') --textEnd;
+    // Only a line comment that begins its line is a directive; it takes
+    // effect where the next line begins.
+    if (start == lineOffset_) {
+      lineDirective(textStart, textEnd, ch_ == '\n' ? offset_ + 1 : offset_);
+    }
+    return false;
+  }
+  next();  // the '*'
+  const std::size_t textStart = offset_;
+  bool newline = false;
+  while (ch_ != kEofChar) {
+    const std::int32_t c = ch_;
+    next();
+    if (c == '\n') {
+      newline = true;
+    } else if (c == '*' && ch_ == '/') {
+      const std::size_t textEnd = offset_ - 1;
+      next();
+      lineDirective(textStart, textEnd, offset_);
+      return newline;
+    }
+  }
+  error(start, "comment not terminated");
+  return newline;
+}
+
+void GoScanner::lineDirective(std::size_t textStart, std::size_t textEnd,
+                              std::size_t effectAt) {
+  const std::string_view text = src_.substr(textStart, textEnd - textStart);
+  if (!text.starts_with("line ")) return;
+  const GoLineDirective d = parseLineDirective(text);
+  if (d.kind == GoLineDirective::Kind::kNone) return;
+  if (d.kind == GoLineDirective::Kind::kInvalid) {
+    error(textStart + d.errorAt, d.message);
+    return;
+  }
+  std::string name;
+  if (d.file.empty()) {
+    // Without a name, a column keeps the name in force; no column drops it.
+    if (d.column > 0) name = file_->position(effectAt).file;
+  } else if (isAbsolute(d.file)) {
+    name = cleanPath(d.file);
+  } else {
+    name = joinPath({dirName(file_->name()), d.file});
+  }
+  file_->addLineInfo(effectAt, std::move(name), d.line, d.column);
+}
+
+}  // namespace words
