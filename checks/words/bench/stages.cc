@@ -62,9 +62,8 @@ int stage(std::string_view mode, const std::string& root) {
   }
   auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
   if (wordsErr) return fail(wordsErr);
-  const TextRefs refs = refsOf(texts);
   const std::vector<Finding> found =
-      findRetiredWords(words, refs, MatchStrategy::kStraightforward);
+      findRetiredWords(words, texts, MatchStrategy::kStraightforward);
   if (!found.empty()) {
     std::printf("%s\n", wordSummary(found.size()).c_str());
     return 0;
@@ -72,7 +71,7 @@ int stage(std::string_view mode, const std::string& root) {
   auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
   if (linesErr) return fail(linesErr);
   const std::vector<Finding> shown =
-      findDaemonsLines(lines, refs, MatchStrategy::kStraightforward);
+      findDaemonsLines(lines, texts, MatchStrategy::kStraightforward);
   const std::string summary =
       shown.empty()
           ? cleanSummary(static_cast<std::int64_t>(words.size()),

@@ -1,10 +1,16 @@
-// The check run and its walk. The walk visits modules/ in byte order of
-// names, skips the directories that hold no shipped code, and hands each
-// selected file to the one extractor its name selects; the strings of the
-// whole catalogue are gathered before either matcher runs.
+// The check run. The lists are read first (retired-lines too, though what
+// it holds counts only when no retired word is found, and a fault in it is
+// reported only then). The walk hands each selected file to a worker that
+// reads it into its own buffer, extracts its strings into its own arena and
+// matches both lists in them; what comes back per file is only its counts
+// and findings, taken in walk order. So memory stays flat however large the
+// catalogue, and no two threads share anything that a search changes.
 #include "check/check.h"
 
 #include <atomic>
+#include <cerrno>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +18,7 @@
 #include "check/lists.h"
 #include "check/select.h"
 #include "extract/text.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
+#include "match/matcher.h"
 #include "messages/messages.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
@@ -24,43 +29,12 @@ namespace words {
 
 namespace {
 
-// The strings of every file read, in walk order. Each file's strings become
-// a list of records of their own, and the matchers read them all through
-// one list of pointers: no record is moved or copied again, and no second
-// list of every record is ever held.
-class Gathered {
- public:
-  void add(const FileTexts& texts, const std::string& rel) {
-    const FileName name(rel);
-    std::vector<text> records;
-    records.reserve(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      records.push_back({name, texts.line(i), std::string(texts.s(i))});
-    }
-    count_ += records.size();
-    files_.push_back(std::move(records));
-  }
+// Results of files that may wait to be taken, per worker thread: enough to
+// keep the workers busy while the walk lists the next directory.
+constexpr std::size_t kAheadPerWorker = 64;
 
-  std::int64_t files() const {
-    return static_cast<std::int64_t>(files_.size());
-  }
-  std::int64_t strings() const { return static_cast<std::int64_t>(count_); }
-
-  // Returns a pointer to every record, in walk order; valid while this
-  // lives and nothing is added.
-  TextRefs refs() const {
-    TextRefs refs;
-    refs.reserve(count_);
-    for (const std::vector<text>& texts : files_) {
-      for (const text& t : texts) refs.push_back(&t);
-    }
-    return refs;
-  }
-
- private:
-  std::vector<std::vector<text>> files_;
-  std::size_t count_ = 0;
-};
+// A worker's buffer gives its memory back after a file larger than this.
+constexpr std::size_t kKeptBuffer = std::size_t{64} << 20;
 
 // Returns the outcome of a check that the fault `message` ended.
 Outcome faultOutcome(std::string_view message) {
@@ -70,104 +44,131 @@ Outcome faultOutcome(std::string_view message) {
   return outcome;
 }
 
-// The strings of one selected file, or the fault that reading it gave.
-struct FileStrings {
+// Returns the fault of a file whose link leads out of the catalogue whose
+// resolved root is `realRoot`; none for one that stays inside, and for one
+// that leads nowhere (reading it says why). Without a resolved root there
+// is nothing to compare with: the root itself cannot be reached, and
+// reading says so.
+Error confine(const std::string& path, const std::string& realRoot) {
+  if (realRoot.empty()) return {};
+  auto [resolved, err] = resolvePath(path);
+  if (err || liesWithin(resolved, realRoot)) return {};
+  return Error(outsideCatalogueMessage(path));
+}
+
+// The same for a list at the root, which may or may not be a link.
+Error confineList(const std::string& path, const std::string& realRoot) {
+  auto [resolved, err] = resolvePath(path);
+  if (err || realRoot.empty() || liesWithin(resolved, realRoot)) return {};
+  return Error(outsideCatalogueMessage(path));
+}
+
+// What a worker keeps from file to file.
+struct WorkerState {
+  explicit WorkerState(const Matcher& m) : matcher(m) {}
+  FileBuffer buffer;
   FileTexts texts;
-  std::string rel;
-  Error err;
+  MatchWorker matcher;
 };
 
-// Reads the selected file and extracts its strings. A read error and the
-// extractor's fault alike become the file's fault, behind its `rel`.
-FileStrings readStrings(const SelectedFile& file) {
-  FileStrings got;
-  got.rel = file.rel;
-  auto [src, readErr] = readFile(file.path);
-  Error err = readErr ? readErr : file.extract(src, file.rel, got.texts);
-  if (err) got.err = wrap(file.rel, err);
+// What one file came to.
+struct FileOutcome {
+  std::int64_t strings = 0;
+  std::vector<Finding> words;
+  std::vector<Finding> lines;
+  Error err;  // the file's fault, behind its rel
+};
+
+// Reads, extracts and matches one file on the worker that owns `state`.
+FileOutcome checkFile(const SelectedFile& file, const std::string& realRoot,
+                      WorkerState& state) {
+  FileOutcome got;
+  try {
+    Error err = file.isLink ? confine(file.path, realRoot) : Error();
+    if (!err) {
+      err = readFileInto(file.path, state.buffer,
+                         file.isRegular ? PathKind::kRegular : PathKind::kAny);
+    }
+    state.texts.clear();
+    if (!err) err = file.extract(state.buffer.view(), file.rel, state.texts);
+    if (!err) {
+      got.strings = static_cast<std::int64_t>(state.texts.size());
+      state.matcher.matchAll(file.rel, state.texts, got.words, got.lines);
+    }
+    state.buffer.trim(kKeptBuffer);
+    if (err) got.err = wrap(file.rel, err);
+  } catch (const std::bad_alloc&) {
+    state.buffer.trim(0);
+    state.texts = FileTexts();
+    got = FileOutcome();
+    got.err = Error(outOfMemoryMessage(file.rel));
+  }
   return got;
 }
 
-// Walks the modules and gathers their strings in walk order. Regular files
-// are read and extracted by worker threads while the walk goes on; their
-// results are taken back in walk order, so the strings, the count and the
-// first fault are those of a walk that reads each file in turn. Anything
-// else that selects an extractor (a FIFO, a device, a link to one) is read
-// on the walking thread in its turn, after every file before it, since
-// opening it may block. Once a file has failed, the walk stops: nothing
-// after that file can change the outcome.
-Error gather(const std::string& root, Gathered& gathered) {
-  OrderedWork<FileStrings> work(hardwareThreads());
+// The strings and findings of every file read, in walk order.
+struct Totals {
+  std::int64_t files = 0;
+  std::int64_t strings = 0;
+  std::vector<Finding> words;
+  std::vector<Finding> lines;
+};
+
+// Walks the modules of `root` and checks every selected file, on as many
+// worker threads as the process may run at once. Results are taken in walk
+// order as they come, so the totals and the first fault are those of a
+// walk that checks each file in turn; once a file has failed, the walk
+// stops, since nothing after it can change the outcome.
+Error checkModules(const std::string& root, const std::string& realRoot,
+                   const Matcher& matcher, Totals& totals) {
+  const std::size_t threads = hardwareThreads();
+  std::vector<std::unique_ptr<WorkerState>> states;
+  for (std::size_t i = 0; i <= threads; ++i) {
+    states.push_back(std::make_unique<WorkerState>(matcher));
+  }
+  OrderedWork<FileOutcome> work(threads, threads * kAheadPerWorker);
   std::atomic<bool> stopped{false};
-  std::size_t taken = 0;
   Error fault;  // the first fault taken, in walk order
-  // Takes the results of every job added so far, in order, up to the first
-  // fault, and returns that fault; once there is one, nothing more is taken.
-  const auto takeAll = [&]() -> Error {
-    while (!fault && taken < work.size()) {
-      FileStrings got = work.take(taken++);
-      if (got.err) {
-        fault = got.err;
-      } else {
-        gathered.add(got.texts, got.rel);
-      }
+  const auto takeNext = [&] {
+    FileOutcome got = work.takeNext();
+    if (fault) return;
+    if (got.err) {
+      fault = got.err;
+      return;
     }
-    return fault;
+    ++totals.files;
+    totals.strings += got.strings;
+    for (Finding& f : got.words) totals.words.push_back(std::move(f));
+    for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
   };
   const Error walkErr = walkModules(root, [&](SelectedFile file) -> Error {
     // A file before this one failed; its fault is taken below.
     if (stopped.load(std::memory_order_relaxed)) {
       return Error("stopped after a fault");
     }
-    const bool regular = file.isRegular || isRegularFile(file.path);
-    auto job = [file = std::move(file), &stopped] {
-      FileStrings got = readStrings(file);
+    while (work.nextReady() || work.full()) takeNext();
+    work.add([&, file = std::move(file)](std::size_t worker) {
+      FileOutcome got = checkFile(file, realRoot, *states[worker]);
       if (got.err) stopped.store(true, std::memory_order_relaxed);
       return got;
-    };
-    if (regular) {
-      work.add(std::move(job));
-      return {};
-    }
-    if (Error err = takeAll()) return err;
-    FileStrings got = job();
-    if (got.err) return got.err;
-    gathered.add(got.texts, got.rel);
+    });
     return {};
   });
-  // Every job added before the walk ended stands before the walk's own
+  // Every file added before the walk ended stands before the walk's own
   // fault in walk order.
-  if (Error err = takeAll()) return err;
-  return walkErr;
+  while (work.pending()) takeNext();
+  return fault ? fault : walkErr;
 }
 
-}  // namespace
-
-Error walkModules(std::string_view rootView, const SelectedFileFn& onFile) {
-  const std::string root(rootView);
-  const std::string cleanRoot = cleanPath(root);
-  return walkTree(
-      joinPath({root, "modules"}),
-      [&](const std::string& path, const DirEntry* entry,
-          const Error& failure) -> Result<Visit> {
-        if (failure) return {Visit::kDescend, failure};
-        if (entry->isDir) {
-          return {isSkippedDir(entry->name) ? Visit::kSkip : Visit::kDescend,
-                  {}};
-        }
-        const Extractor extract = extractorFor(entry->name);
-        if (extract == nullptr) return {};
-        auto [rel, relErr] = relPath(cleanRoot, path);
-        if (relErr) return {Visit::kDescend, relErr};
-        return {Visit::kDescend,
-                onFile({path, std::move(rel), extract, entry->isRegular})};
-      });
-}
-
-Outcome evaluate(std::string_view rootView) {
-  const std::string root(rootView);
+Outcome evaluateRoot(const std::string& root) {
   Outcome outcome;
-  auto [words, listErr] = readList(joinPath({root, "retired-words"}));
+  const std::string realRoot = resolvePath(root.empty() ? "." : root).value;
+
+  const std::string wordsPath = joinPath({root, "retired-words"});
+  if (Error err = confineList(wordsPath, realRoot)) {
+    return faultOutcome(err.message());
+  }
+  auto [words, listErr] = readList(wordsPath);
   if (listErr) return faultOutcome(listErr.message());
   if (words.empty()) return faultOutcome(kNoWordMessage);
   // A word that is not valid UTF-8 cannot become an expression; skipping it
@@ -179,28 +180,78 @@ Outcome evaluate(std::string_view rootView) {
   }
   outcome.words = static_cast<std::int64_t>(words.size());
 
-  Gathered gathered;
-  if (Error walkErr = gather(root, gathered)) {
-    return faultOutcome(walkErr.message());
-  }
-  outcome.strings = gathered.strings();
-  outcome.files = gathered.files();
-  const TextRefs texts = gathered.refs();
+  // retired-lines is read now, so that both lists are matched in one pass
+  // over each file; a fault in it, or an empty list, counts only where the
+  // check would have read it: after the walk, and only when it found no
+  // retired word.
+  const std::string linesPath = joinPath({root, "retired-lines"});
+  Result<std::vector<retiredLine>> lines;
+  lines.err = confineList(linesPath, realRoot);
+  if (!lines.err) lines = readLines(linesPath);
 
-  outcome.findings = findRetiredWords(words, texts);
-  if (!outcome.findings.empty()) {
+  Totals totals;
+  Error walkErr;
+  try {
+    const Matcher matcher(words, lines.value);
+    walkErr = checkModules(root, realRoot, matcher, totals);
+  } catch (const std::bad_alloc&) {
+    return faultOutcome(outOfMemoryMessage("the check"));
+  }
+  if (walkErr) return faultOutcome(walkErr.message());
+  outcome.strings = totals.strings;
+  outcome.files = totals.files;
+
+  if (!totals.words.empty()) {
+    sortFindings(totals.words);
+    outcome.findings = std::move(totals.words);
     outcome.status = 1;
     return outcome;
   }
-
-  auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return faultOutcome(linesErr.message());
-  if (lines.empty()) return faultOutcome(kNoLineMessage);
-  outcome.lines = static_cast<std::int64_t>(lines.size());
-
-  outcome.findings = findDaemonsLines(lines, texts);
+  if (lines.err) return faultOutcome(lines.err.message());
+  if (lines.value.empty()) return faultOutcome(kNoLineMessage);
+  outcome.lines = static_cast<std::int64_t>(lines.value.size());
+  sortFindings(totals.lines);
+  outcome.findings = std::move(totals.lines);
   outcome.status = outcome.findings.empty() ? 0 : 1;
   return outcome;
+}
+
+}  // namespace
+
+Error walkModules(std::string_view rootView, const SelectedFileFn& onFile) {
+  const std::string root(rootView);
+  const std::string cleanRoot = cleanPath(root);
+  const std::string start = joinPath({root, "modules"});
+  return walkTree(
+      start,
+      [&](const std::string& path, const DirEntry* entry,
+          const Error& failure) -> Result<Visit> {
+        if (failure) return {Visit::kDescend, failure};
+        if (entry->isDir) {
+          return {isSkippedDir(entry->name) ? Visit::kSkip : Visit::kDescend,
+                  {}};
+        }
+        // A modules/ that is a file, or a link even to a directory, holds
+        // nothing the walk would read: every check would pass.
+        if (path == start) {
+          return {Visit::kDescend,
+                  Error(std::string(kModulesNotADirectoryMessage))};
+        }
+        const Extractor extract = extractorFor(entry->name);
+        if (extract == nullptr) return {};
+        auto [rel, relErr] = relPath(cleanRoot, path);
+        if (relErr) return {Visit::kDescend, relErr};
+        return {Visit::kDescend, onFile({path, std::move(rel), extract,
+                                         entry->isRegular, entry->isLink})};
+      });
+}
+
+Outcome evaluate(std::string_view root) {
+  try {
+    return evaluateRoot(std::string(root));
+  } catch (const std::bad_alloc&) {
+    return faultOutcome(outOfMemoryMessage("the check"));
+  }
 }
 
 }  // namespace words

@@ -42,10 +42,15 @@ struct Outcome {
 // Checks the catalogue at `root` (absolute, or relative to the working
 // directory; "" is the working directory) and returns what it came to,
 // printing nothing. The retired words are read, the modules walked, the
-// retired-word check run, and only when it found nothing are the retired
-// lines read and checked. A fault ends the check at once with status 2; the
-// counts and findings of an outcome with status 2 are not meaningful. Keeps
-// nothing between calls.
+// retired-word check run, and only when it found nothing do the retired
+// lines count. Each file is read, its strings extracted and both lists
+// matched in them on one worker thread, and the files' outcomes are taken
+// in walk order, so that the outcome is that of a check that reads each
+// file in turn. A fault ends the check with status 2, and is the one that
+// a check in turn meets first; the counts and findings of an outcome with
+// status 2 are not meaningful. A list or a module file whose link leads
+// out of the catalogue, and one that is not a regular file, is a fault and
+// never read. Keeps nothing between calls.
 Outcome evaluate(std::string_view root);
 
 // One file of a catalogue's modules that the check reads.
@@ -54,6 +59,7 @@ struct SelectedFile {
   std::string rel;    // the path relative to the root: "modules/…"
   Extractor extract;  // what its name selects
   bool isRegular;     // a regular file by its listing (not a link)
+  bool isLink;        // a symbolic link by its listing
 };
 
 // Called for each selected file in walk order; an error ends the walk.
@@ -63,7 +69,8 @@ using SelectedFileFn = std::function<Error(SelectedFile file)>;
 // order, skipped directories not entered, links never followed) and calls
 // `onFile` for each file that select.h's rules pick. Returns the first
 // fault: the walk's own ("lstat PATH: …", "open PATH: …", "readdirent
-// PATH: …") or what `onFile` returned.
+// PATH: …", or that modules/ is not a directory at all: a plain file or a
+// link) or what `onFile` returned.
 Error walkModules(std::string_view root, const SelectedFileFn& onFile);
 
 }  // namespace words

@@ -3,6 +3,9 @@
 // mark of an argument.
 #include "check/lists.h"
 
+#include <cerrno>
+#include <new>
+
 #include "messages/messages.h"
 #include "platform/fs.h"
 #include "platform/quote.h"
@@ -10,15 +13,34 @@
 
 namespace words {
 
+namespace {
+
+// The UTF-8 byte order mark, which some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 Result<std::vector<std::string>> readList(const std::string& path) {
   LineReader reader;
   if (Error err = reader.open(path)) return {{}, err};
   std::vector<std::string> entries;
-  std::string line;
-  while (reader.next(line)) {
-    const std::string_view entry = trimSpace(line);
-    if (entry.empty() || entry[0] == '#') continue;
-    entries.emplace_back(entry);
+  try {
+    std::string line;
+    bool first = true;
+    while (reader.next(line)) {
+      std::string_view entry = line;
+      // A byte order mark is no part of the first entry: left in, it would
+      // make that entry match nothing while it is counted.
+      if (first && entry.starts_with(kByteOrderMark)) {
+        entry.remove_prefix(kByteOrderMark.size());
+      }
+      first = false;
+      entry = trimSpace(entry);
+      if (entry.empty() || entry[0] == '#') continue;
+      entries.emplace_back(entry);
+    }
+  } catch (const std::bad_alloc&) {
+    return {std::move(entries), osError("read", path, ENOMEM)};
   }
   return {std::move(entries), reader.err()};
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/line_check.h"
+#include "match/patterns.h"
 #include "platform/error.h"
 
 namespace words {
@@ -16,8 +16,9 @@ namespace words {
 // Returns the entries of the list file at `path`, in file order. Each line
 // (ended by a line feed; the last may lack one) is trimmed of Unicode white
 // space at both ends; a line that is then empty or begins with "#" is
-// skipped, every other line is an entry exactly as trimmed. Bytes are taken
-// unchanged.
+// skipped, every other line is an entry exactly as trimmed. A UTF-8 byte
+// order mark at the very start of the file is skipped; other bytes are
+// taken unchanged.
 // Errors: "open PATH: …" (no entries); "read PATH: …" for a failed read or a
 // line longer than 65535 bytes, with the entries read before it.
 Result<std::vector<std::string>> readList(const std::string& path);

@@ -72,21 +72,6 @@ struct text {
   bool operator==(const text&) const = default;
 };
 
-// The gathered strings as the matchers read them: the records stay where
-// their extractors put them, and the list holds one pointer for each, in
-// the order gathered. A catalogue's strings are thus never moved or copied
-// into one list.
-using TextRefs = std::vector<const text*>;
-
-// Returns a pointer to each record of `texts`, in order.
-// REQUIRES: `texts` outlives the result and does not change meanwhile.
-inline TextRefs refsOf(const std::vector<text>& texts) {
-  TextRefs refs;
-  refs.reserve(texts.size());
-  for (const text& t : texts) refs.push_back(&t);
-  return refs;
-}
-
 // The strings of one file: each value stored after the one before in one
 // buffer, with the line on which it begins. An extractor begins a string,
 // appends its bytes, and may append more to the last string until it begins

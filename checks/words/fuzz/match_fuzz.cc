@@ -1,6 +1,6 @@
 // Fuzzes both matchers with random word lists, daemon's lines and texts.
 // Besides running without a fault, every result must keep what the findings
-// promise: the one-pass search finds exactly what each expression alone
+// promise: the prefiltered search finds exactly what each expression alone
 // finds; a finding's line is at least its text's line (and stays 0 when the
 // text's line is 0), within the line feeds of the text; an excerpt holds at
 // most 100 bytes besides the match and no white space at either end; and
@@ -17,7 +17,6 @@
 
 #include "fuzz/fuzz_check.h"
 #include "match/line_check.h"
-#include "match/search.h"
 #include "match/word_check.h"
 #include "platform/unicode.h"
 
@@ -80,9 +79,21 @@ void checkFindings(const Input& input, const std::vector<Finding>& findings) {
   }
 }
 
-// Checks the hits of all expressions: the one-pass search against each
-// expression alone, and the found part and its excerpt.
-void checkHits(const Input& input) {
+// Checks both matchers: the prefiltered search against every expression
+// run over every text, and each finding's excerpt.
+void checkAgainstEachExpression(const Input& input) {
+  const std::vector<Finding> words =
+      findRetiredWords(input.words, input.texts, MatchStrategy::kPrefiltered);
+  FUZZ_CHECK(words == findRetiredWords(input.words, input.texts,
+                                       MatchStrategy::kStraightforward),
+             "the prefilter finds the words each expression alone finds");
+  const std::vector<Finding> lines =
+      findDaemonsLines(input.lines, input.texts, MatchStrategy::kPrefiltered);
+  FUZZ_CHECK(lines == findDaemonsLines(input.lines, input.texts,
+                                       MatchStrategy::kStraightforward),
+             "the prefilter finds the lines each expression alone finds");
+  // The found part of each match lies in its text, and the excerpt round
+  // it holds at most 50 bytes on either side.
   std::vector<Regex> expressions;
   for (const std::string& word : input.words) {
     expressions.push_back(pattern(word));
@@ -90,25 +101,24 @@ void checkHits(const Input& input) {
   for (const retiredLine& l : input.lines) {
     expressions.push_back(linePattern(l));
   }
-  const std::vector<Hit> hits = findHits(expressions, refsOf(input.texts));
-  FUZZ_CHECK(hits == findHits(expressions, refsOf(input.texts),
-                              MatchStrategy::kStraightforward),
-             "one pass finds what each expression alone finds");
-  for (const Hit& hit : hits) {
-    const std::string& s = input.texts[hit.textIndex].s;
-    const Span found = hit.found;
-    FUZZ_CHECK(found.begin >= 0 && found.begin <= found.end &&
-                   found.end <= static_cast<std::int64_t>(s.size()),
-               "the found part lies in the text");
-    const std::string e = excerpt(s, found.begin, found.end);
-    FUZZ_CHECK(
-        static_cast<std::int64_t>(e.size()) <= 100 + found.end - found.begin,
-        "an excerpt holds at most 100 bytes besides the match");
+  for (const Regex& re : expressions) {
+    for (const text& t : input.texts) {
+      const std::vector<Span> spans = re.search(t.s);
+      if (spans.empty()) continue;
+      const Span found = spans[1];
+      FUZZ_CHECK(found.begin >= 0 && found.begin <= found.end &&
+                     found.end <= static_cast<std::int64_t>(t.s.size()),
+                 "the found part lies in the text");
+      const std::string e = excerpt(t.s, found.begin, found.end);
+      FUZZ_CHECK(
+          static_cast<std::int64_t>(e.size()) <= 100 + found.end - found.begin,
+          "an excerpt holds at most 100 bytes besides the match");
+    }
   }
 }
 
 void checkMatchers(const Input& input) {
-  checkHits(input);
+  checkAgainstEachExpression(input);
   checkFindings(input, findRetiredWords(input.words, input.texts));
   checkFindings(input, findDaemonsLines(input.lines, input.texts));
 }

@@ -20,12 +20,13 @@ std::int64_t clampOffset(std::int64_t at, std::size_t size) {
 
 }  // namespace
 
-std::int64_t lineOfMatch(const text& t, std::int64_t at) {
-  if (t.line <= 0) return t.line;
-  const auto before = static_cast<std::size_t>(clampOffset(at, t.s.size()));
-  return t.line + std::count(t.s.begin(),
-                             t.s.begin() + static_cast<std::ptrdiff_t>(before),
-                             '\n');
+std::int64_t lineOfMatch(std::int64_t line, std::string_view s,
+                         std::int64_t at) {
+  if (line <= 0) return line;
+  const auto before = static_cast<std::size_t>(clampOffset(at, s.size()));
+  return line + std::count(s.begin(),
+                           s.begin() + static_cast<std::ptrdiff_t>(before),
+                           '\n');
 }
 
 std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to) {
@@ -42,12 +43,13 @@ std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to) {
   return out;
 }
 
-Finding findingAt(FindingKind kind, const text& t, Span found) {
+Finding findingAt(FindingKind kind, std::string_view file, std::int64_t line,
+                  std::string_view s, Span found) {
   Finding f;
   f.kind = kind;
-  f.file = t.file;
-  f.line = lineOfMatch(t, found.begin);
-  f.excerpt = excerpt(t.s, found.begin, found.end);
+  f.file = file;
+  f.line = lineOfMatch(line, s, found.begin);
+  f.excerpt = excerpt(s, found.begin, found.end);
   return f;
 }
 

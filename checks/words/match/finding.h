@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/text.h"
 #include "platform/regex.h"
 
 namespace words {
@@ -38,11 +37,12 @@ struct Finding {
   bool operator==(const Finding&) const = default;
 };
 
-// Returns the line of a match whose found part begins at byte `at` of t.s:
-// t.line plus the line feeds in t.s before `at` when t.line > 0, else t.line
-// unchanged (0 stays 0: the line is not known).
-// REQUIRES: 0 <= at <= t.s.size().
-std::int64_t lineOfMatch(const text& t, std::int64_t at);
+// Returns the line of a match whose found part begins at byte `at` of `s`, a
+// string that begins on `line`: `line` plus the line feeds in `s` before
+// `at` when line > 0, else `line` unchanged (0 stays 0: it is not known).
+// REQUIRES: 0 <= at <= s.size().
+std::int64_t lineOfMatch(std::int64_t line, std::string_view s,
+                         std::int64_t at);
 
 // Returns the excerpt round the bytes [from, to) of `s`: the bytes from
 // from - 50 (at least 0) up to to + 50 (at most the length of `s`), with every
@@ -52,10 +52,11 @@ std::int64_t lineOfMatch(const text& t, std::int64_t at);
 // REQUIRES: 0 <= from <= to <= s.size() (offsets outside are clamped).
 std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to);
 
-// Returns a finding of `kind` in `t` whose found part is `found`, with file,
-// line and excerpt filled in; the caller fills in what was found and the
-// message.
-Finding findingAt(FindingKind kind, const text& t, Span found);
+// Returns a finding of `kind` in the string `s` of `file` that begins on
+// `line`, whose found part is `found`, with file, line and excerpt filled
+// in; the caller fills in what was found and the message.
+Finding findingAt(FindingKind kind, std::string_view file, std::int64_t line,
+                  std::string_view s, Span found);
 
 // Sorts findings by their finding lines in ascending byte order (a line
 // before any longer line that begins with it).

@@ -54,4 +54,12 @@ std::string malformedLineMessage(std::string_view entry) {
   return "retired-lines: " + quote(entry) + " is not `<daemon> <command>`";
 }
 
+std::string outsideCatalogueMessage(std::string_view path) {
+  return "read " + std::string(path) + ": links outside the catalogue";
+}
+
+std::string outOfMemoryMessage(std::string_view what) {
+  return std::string(what) + ": cannot allocate memory";
+}
+
 }  // namespace words

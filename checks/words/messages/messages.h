@@ -54,6 +54,18 @@ std::string invalidEntryMessage(std::string_view list, std::string_view entry);
 // retired-lines without exactly two fields.
 std::string malformedLineMessage(std::string_view entry);
 
+// The message of a modules/ that is no directory (a plain file, or a link
+// even to one), which would make every check pass.
+inline constexpr std::string_view kModulesNotADirectoryMessage =
+    "modules is not a directory \u2014 the check would pass on anything";
+
+// "read PATH: links outside the catalogue", for a list or a module file
+// whose link leads out of the catalogue: it is never read.
+std::string outsideCatalogueMessage(std::string_view path);
+
+// "WHAT: cannot allocate memory", for a step that ran out of memory.
+std::string outOfMemoryMessage(std::string_view what);
+
 }  // namespace words
 
 #endif  // WORDS_MESSAGES_MESSAGES_H_

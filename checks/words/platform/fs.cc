@@ -1,6 +1,6 @@
-// File system access over POSIX calls. Each call's errno becomes an Error
-// right where the call fails (osError), with the operation and path that
-// the messages name.
+// Reading and writing files over POSIX calls. Each call's errno becomes an
+// Error right where the call fails (osError), with the operation and path
+// that the messages name. The directory walk is walk.cc's.
 #include "platform/fs.h"
 
 #include <dirent.h>
@@ -8,45 +8,87 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <new>
 
-#include "platform/path.h"
+#include "platform/open_files.h"
 
 namespace words {
 
-namespace {
+// A file open for reading, closed and its place in the budget of open
+// files given back when it is dropped.
+class ReadFd {
+ public:
+  ReadFd() = default;
+  ~ReadFd() { close(); }
+  ReadFd(const ReadFd&) = delete;
+  ReadFd& operator=(const ReadFd&) = delete;
 
-bool isDevice(const struct stat& info) {
-  return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
-}
+  int fd() const { return fd_; }
 
-// Opens `path` for reading, retrying when a signal interrupts the call. A
-// device is refused, and not even opened: it may never end (/dev/zero), its
-// opening may wait or do something, and a symbolic link in a catalogue may
-// name one. A pipe is opened and read like a file.
-Result<int> openForReading(const std::string& path) {
-  const auto device = [&path] {
-    return Error("read " + path + ": is a device");
-  };
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && isDevice(info)) return {-1, device()};
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {-1, osError("open", path, errno)};
-  // The path may have changed since it was examined.
-  if (::fstat(fd, &info) == 0 && isDevice(info)) {
-    ::close(fd);
-    return {-1, device()};
+  // Opens `path` for reading. A pipe, a socket or a device is refused
+  // before it is opened: opening a pipe may wait for a writer, reading a
+  // device may never end, and opening one may do something. A directory is
+  // opened, and its first read fails. The file is opened without waiting
+  // (a pipe put in its place meanwhile cannot block) and examined again.
+  Error open(const std::string& path, PathKind kind) {
+    struct stat info;
+    const int noFollow = kind == PathKind::kRegular ? O_NOFOLLOW : 0;
+    if (kind == PathKind::kAny && ::stat(path.c_str(), &info) == 0 &&
+        !isReadable(info)) {
+      return notRegular(path);
+    }
+    slot_ = std::make_unique<OpenFileSlot>();
+    fd_ =
+        openWaiting([&] {
+          const int fd = ::open(path.c_str(),
+                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow);
+          return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting asks
+        }) -
+        1;
+    if (fd_ < 0) {
+      const int errnum = errno;
+      slot_.reset();
+      return osError("open", path, errnum);
+    }
+    if (::fstat(fd_, &info) != 0) return osError("read", path, errno);
+    if (!isReadable(info)) {
+      close();
+      return notRegular(path);
+    }
+    size_ = S_ISREG(info.st_mode) && info.st_size > 0
+                ? static_cast<std::size_t>(info.st_size)
+                : 0;
+    return {};
   }
-  return {fd, {}};
-}
+
+  // The size the file had when it was opened (0 when unknown).
+  std::size_t size() const { return size_; }
+
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    slot_.reset();
+  }
+
+ private:
+  static bool isReadable(const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+  }
+  static Error notRegular(const std::string& path) {
+    return Error("read " + path + ": not a regular file");
+  }
+
+  int fd_ = -1;
+  std::size_t size_ = 0;
+  std::unique_ptr<OpenFileSlot> slot_;
+};
+
+namespace {
 
 // Reads up to `size` bytes, retrying when a signal interrupts the call.
 ssize_t readSome(int fd, char* data, std::size_t size) {
@@ -57,57 +99,82 @@ ssize_t readSome(int fd, char* data, std::size_t size) {
   return n;
 }
 
-// Returns everything read from `fd` up to its end.
-Result<std::string> readToEnd(int fd, const std::string& path) {
-  std::string content;
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  // Read until the end of the file, not until the size fstat told: the file
-  // may grow or shrink while it is read, and pipes have no size. Once the
-  // content fills what was reserved, as it does when the file had the size
-  // told, a small read looks for more before room is made for it, so that
-  // the end of a large file costs no second buffer of its size.
-  for (;;) {
-    const std::size_t used = content.size();
-    const bool full = used == content.capacity();
-    char probe[4096];
-    if (!full) content.resize(content.capacity());
-    const ssize_t n =
-        full ? readSome(fd, probe, sizeof probe)
-             : readSome(fd, content.data() + used, content.size() - used);
-    if (n < 0) return {{}, osError("read", path, errno)};
-    const auto got = static_cast<std::size_t>(n);
-    if (full) {
-      content.append(probe, got);
-    } else {
-      content.resize(used + got);
+}  // namespace
+
+void FileBuffer::reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return;
+  auto grown = std::make_unique_for_overwrite<char[]>(bytes);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = bytes;
+}
+
+void FileBuffer::trim(std::size_t bytes) {
+  if (capacity_ <= bytes) return;
+  data_.reset();
+  size_ = 0;
+  capacity_ = 0;
+}
+
+// Reads everything up to the end of the file. The buffer gets room for the
+// size the file had, plus one byte, so that the end of a file of that size
+// is seen without more room; a file that grows meanwhile is read on, each
+// time into twice the room.
+Error readFileInto(const std::string& path, FileBuffer& out, PathKind kind) {
+  out.size_ = 0;
+  ReadFd file;
+  if (Error err = file.open(path, kind)) return err;
+  try {
+    std::size_t room = file.size() + 1;
+    for (;;) {
+      out.reserve(room);
+      const ssize_t n =
+          readSome(file.fd(), out.data_.get() + out.size_, room - out.size_);
+      if (n < 0) {
+        const int errnum = errno;
+        out.size_ = 0;
+        return osError("read", path, errnum);
+      }
+      if (n == 0) return {};
+      out.size_ += static_cast<std::size_t>(n);
+      if (out.size_ == room) room *= 2;
     }
-    if (n == 0) return {std::move(content), {}};
+  } catch (const std::bad_alloc&) {
+    out.trim(0);
+    return osError("read", path, ENOMEM);
   }
 }
 
-}  // namespace
-
 Result<std::string> readFile(const std::string& path) {
-  auto [fd, err] = openForReading(path);
-  if (err) return {{}, err};
-  auto result = readToEnd(fd, path);
-  ::close(fd);
-  return result;
+  FileBuffer buffer;
+  if (Error err = readFileInto(path, buffer)) return {{}, err};
+  return {std::string(buffer.view()), {}};
+}
+
+Result<std::string> resolvePath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(
+      ::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return {{}, osError("resolve", path, errno)};
+  return {std::string(resolved.get()), {}};
+}
+
+bool liesWithin(std::string_view resolved, std::string_view dir) {
+  if (!resolved.starts_with(dir)) return false;
+  if (resolved.size() == dir.size()) return true;
+  return dir.ends_with('/') || resolved[dir.size()] == '/';
 }
 
 Error LineReader::open(const std::string& path) {
   path_ = path;
-  auto [fd, err] = openForReading(path);
-  fd_ = fd;
-  return err;
+  auto file = std::make_unique<ReadFd>();
+  if (Error err = file->open(path, PathKind::kAny)) return err;
+  file_ = std::move(file);
+  fd_ = file_->fd();
+  return {};
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::LineReader() = default;
+LineReader::~LineReader() = default;
 
 bool LineReader::fill() {
   if (start_ > 0) {
@@ -155,10 +222,14 @@ bool LineReader::next(std::string& line) {
 }
 
 Error writeFile(const std::string& path, std::string_view content, int mode) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
+  const OpenFileSlot slot;
+  const int fd = openWaiting([&] {
+                   const int opened =
+                       ::open(path.c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+                   return opened >= 0 ? opened + 1 : 0;
+                 }) -
+                 1;
   if (fd < 0) return osError("open", path, errno);
   std::size_t done = 0;
   while (done < content.size()) {
@@ -173,84 +244,6 @@ Error writeFile(const std::string& path, std::string_view content, int mode) {
   }
   if (::close(fd) != 0) return osError("close", path, errno);
   return {};
-}
-
-namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// Lists the entries of the directory at `path`, sorted by name. The type of
-// each entry comes from the listing itself; only where the listing cannot
-// tell is the entry examined with lstat.
-Result<std::vector<DirEntry>> listDir(const std::string& path) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
-  if (!dir) return {{}, osError("open", path, errno)};
-  std::vector<DirEntry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(dir.get());
-    if (e == nullptr) {
-      if (errno != 0) return {{}, osError("readdirent", path, errno)};
-      break;
-    }
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    bool isDir = e->d_type == DT_DIR;
-    bool isRegular = e->d_type == DT_REG;
-    if (e->d_type == DT_UNKNOWN) {
-      const std::string child = path + "/" + std::string(name);
-      struct stat info;
-      if (::lstat(child.c_str(), &info) != 0) {
-        return {{}, osError("lstat", child, errno)};
-      }
-      isDir = S_ISDIR(info.st_mode);
-      isRegular = S_ISREG(info.st_mode);
-    }
-    entries.push_back({std::string(name), isDir, isRegular});
-  }
-  std::sort(
-      entries.begin(), entries.end(),
-      [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  return {std::move(entries), {}};
-}
-
-Error walkDir(const std::string& path, const DirEntry& entry,
-              const VisitFn& visit) {
-  auto [action, err] = visit(path, &entry, Error());
-  if (err) return err;
-  if (action == Visit::kSkip) return {};
-  auto [entries, listErr] = listDir(path);
-  if (listErr) return visit(path, &entry, listErr).err;
-  for (const DirEntry& child : entries) {
-    std::string childPath =
-        path == "/" ? "/" + child.name : path + "/" + child.name;
-    if (child.isDir) {
-      if (Error e = walkDir(childPath, child, visit)) return e;
-    } else if (Error e = visit(childPath, &child, Error()).err) {
-      return e;
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
-Error walkTree(const std::string& start, const VisitFn& visit) {
-  struct stat info;
-  if (::lstat(start.c_str(), &info) != 0) {
-    return visit(start, nullptr, osError("lstat", start, errno)).err;
-  }
-  const DirEntry entry{baseName(start), S_ISDIR(info.st_mode),
-                       S_ISREG(info.st_mode)};
-  if (!entry.isDir) return visit(start, &entry, Error()).err;
-  return walkDir(start, entry, visit);
-}
-
-bool isRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 Result<std::string> makeTempDir(std::string_view prefix) {

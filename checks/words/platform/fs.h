@@ -1,12 +1,14 @@
 // The only code that touches the file system: reading a whole file, reading
-// a file line by line with a limit on a line's length, writing a file, the
-// directory walk, and temporary directories. Every failure comes back as an
-// Error of the form "OP PATH: reason" (see osError).
+// a file line by line with a limit on a line's length, writing a file,
+// resolving links, the directory walk, and temporary directories. Every
+// failure comes back as an Error of the form "OP PATH: reason" (see
+// osError). Files are opened within the budget of open_files.h.
 #ifndef WORDS_PLATFORM_FS_H_
 #define WORDS_PLATFORM_FS_H_
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,13 +16,58 @@
 
 namespace words {
 
-// Returns the whole content of the file at `path`. Errors: "open PATH: …"
-// when it cannot be opened, "read PATH: …" when a read fails (a directory
-// gives "read PATH: is a directory"), and "read PATH: is a device" for a
-// device, which is not opened: it might never end. A pipe is read to its
-// end. Reads interrupted by a signal are resumed and short reads go on, so
-// nothing of the file is lost.
+// What a reader knows of a path before it opens it.
+enum class PathKind {
+  kAny,      // anything: a link is followed, and the target examined first
+  kRegular,  // a regular file by its directory's listing, not a link
+};
+
+// The bytes of one file, in a buffer that is reused from file to file: it
+// grows to the largest file read, and its bytes are never set but by a
+// read, so reusing it costs nothing once it has grown.
+class FileBuffer {
+ public:
+  // The bytes of the file last read.
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Gives the memory back when it holds more than `bytes`.
+  void trim(std::size_t bytes);
+
+ private:
+  friend Error readFileInto(const std::string& path, FileBuffer& out,
+                            PathKind kind);
+  // Makes room for `bytes` in all, keeping the bytes read so far.
+  void reserve(std::size_t bytes);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Reads the whole file at `path` into `out`, replacing what it held. Reads
+// until the end of the file, resuming reads that a signal interrupts and going
+// on after short ones, so nothing of the file is lost. Errors: "open PATH: …"
+// when it cannot be opened; "read PATH: …" when a read fails (a directory gives
+// "read PATH: is a directory"); "read PATH: not a regular file" for a pipe, a
+// socket or a device, which is never opened (it might never end, and opening a
+// device may do something); "read PATH: cannot allocate memory" when the file
+// does not fit in memory. With PathKind::kRegular a link found in the path's
+// place is not followed ("open PATH: too many levels of symbolic links").
+Error readFileInto(const std::string& path, FileBuffer& out,
+                   PathKind kind = PathKind::kAny);
+
+// Returns the whole content of the file at `path`, as readFileInto.
 Result<std::string> readFile(const std::string& path);
+
+// Returns the absolute path that `path` names with every symbolic link in
+// it followed. Errors: "resolve PATH: …" (a dangling link gives "no such
+// file or directory").
+Result<std::string> resolvePath(const std::string& path);
+
+// Returns true iff the resolved path `resolved` is `dir` or lies below it.
+// REQUIRES: both come from resolvePath.
+bool liesWithin(std::string_view resolved, std::string_view dir);
+
+class ReadFd;
 
 // Reads a file line by line. A line ends at a line feed, which is not part
 // of it; the last line may lack one. The file is closed when the reader is
@@ -30,8 +77,8 @@ class LineReader {
   // The longest line accepted, in bytes, not counting its line feed.
   static constexpr std::size_t kMaxLine = 65535;
 
-  // Opens `path`. Errors: "open PATH: …", and "read PATH: is a device" for
-  // a device (as readFile).
+  // Opens `path`. Errors: "open PATH: …", and "read PATH: not a regular
+  // file" for a pipe, a socket or a device (as readFileInto).
   Error open(const std::string& path);
 
   // Stores the next line in `line` and returns true, or returns false at
@@ -42,7 +89,7 @@ class LineReader {
   // The fault that ended the reading, or an empty error.
   const Error& err() const { return err_; }
 
-  LineReader() = default;
+  LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader();
@@ -51,6 +98,7 @@ class LineReader {
   bool fill();
 
   std::string path_;
+  std::unique_ptr<ReadFd> file_;  // the open file, with its place
   int fd_ = -1;
   std::string buffer_;
   std::size_t start_ = 0;  // first unread byte of buffer_
@@ -68,6 +116,7 @@ struct DirEntry {
   std::string name;  // the last element of the entry's path
   bool isDir;        // a directory, decided without following links
   bool isRegular;    // a regular file, decided without following links
+  bool isLink;       // a symbolic link
 };
 
 // What the visit step asks of the walk after a directory.
@@ -88,10 +137,6 @@ using VisitFn = std::function<Result<Visit>(
 // second time with the failure "open PATH: …" or "readdirent PATH: …".
 // Returns the first error that visit returns, or an empty error.
 Error walkTree(const std::string& start, const VisitFn& visit);
-
-// Returns true iff `path` names a regular file, following symbolic links;
-// false when it cannot be examined.
-bool isRegularFile(const std::string& path);
 
 // Makes a fresh directory below $TMPDIR (or /tmp) and returns its path.
 Result<std::string> makeTempDir(std::string_view prefix);

@@ -7,7 +7,6 @@
 #include "platform/regex.h"
 
 #include <re2/re2.h>
-#include <re2/set.h>
 
 #include <algorithm>
 #include <exception>
@@ -178,52 +177,6 @@ bool Regex::matches(std::string_view s) const {
   const Subject subject(s);
   return re_->Match(subject.piece(), 0, subject.piece().size(), RE2::UNANCHORED,
                     nullptr, 0);
-}
-
-struct RegexSet::Impl {
-  Impl(const RE2::Options& options) : set(options, RE2::UNANCHORED) {}
-  RE2::Set set;
-  std::vector<std::size_t> indexes;  // the pattern index of each member
-};
-
-RegexSet::RegexSet(const std::vector<std::string>& patterns) {
-  RE2::Options options;
-  options.set_log_errors(false);
-  // The set's automaton covers every pattern at once; give it room, so that
-  // it seldom gives up on a string.
-  options.set_max_mem(int64_t{256} << 20);
-  try {
-    auto impl = std::make_unique<Impl>(options);
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-      // A pattern that does not compile is left out: it matches nothing,
-      // as its Regex does.
-      if (impl->set.Add(patterns[i], nullptr) < 0) continue;
-      impl->indexes.push_back(i);
-    }
-    if (impl->set.Compile()) impl_ = std::move(impl);
-  } catch (const std::exception&) {
-    impl_.reset();  // not ok(): the caller searches each pattern alone
-  }
-}
-
-RegexSet::~RegexSet() = default;
-RegexSet::RegexSet(RegexSet&&) noexcept = default;
-RegexSet& RegexSet::operator=(RegexSet&&) noexcept = default;
-
-bool RegexSet::matching(std::string_view s,
-                        std::vector<std::size_t>& matched) const {
-  matched.clear();
-  const Subject subject(s);
-  std::vector<int> members;
-  RE2::Set::ErrorInfo info{RE2::Set::kNoError};
-  if (!impl_->set.Match(subject.piece(), &members, &info) &&
-      info.kind != RE2::Set::kNoError) {
-    return false;
-  }
-  std::sort(members.begin(), members.end());
-  for (int m : members)
-    matched.push_back(impl_->indexes[static_cast<std::size_t>(m)]);
-  return true;
 }
 
 std::string quoteLiteral(std::string_view s) {

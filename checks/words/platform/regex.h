@@ -74,37 +74,6 @@ class Regex {
   int groups_ = 0;
 };
 
-// Many compiled expressions searched together: one pass over a string tells
-// which of them match it anywhere, with the same matching rules as Regex.
-// Offsets are not given; a caller runs the matching expressions alone for
-// those. Construction never throws. The engine may refuse a set (too many or
-// too large expressions for its memory budget) or give up on one string;
-// both are reported, so that a caller can search with each expression alone
-// instead and lose nothing.
-class RegexSet {
- public:
-  // Compiles `patterns`; the i-th is known by index i. A pattern that does
-  // not compile on its own matches nothing, as a Regex of it would.
-  explicit RegexSet(const std::vector<std::string>& patterns);
-  ~RegexSet();
-  RegexSet(RegexSet&&) noexcept;
-  RegexSet& operator=(RegexSet&&) noexcept;
-  RegexSet(const RegexSet&) = delete;
-  RegexSet& operator=(const RegexSet&) = delete;
-
-  // Returns true iff the set compiled and can be searched.
-  bool ok() const { return impl_ != nullptr; }
-
-  // Stores in `matched` the indexes, ascending, of the patterns that match
-  // somewhere in `s`, and returns true; returns false when the engine gave
-  // up on `s` (then `matched` is unspecified). REQUIRES: ok().
-  bool matching(std::string_view s, std::vector<std::size_t>& matched) const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
 // Returns `s` as literal text for an expression: a backslash before each of
 // the characters \ . + * ? ( ) | [ ] { } ^ $, every other byte unchanged.
 // Example: quoteLiteral("a.b") == "a\\.b"

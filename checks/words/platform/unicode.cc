@@ -45,6 +45,30 @@ Decoded decodeRune(std::string_view s, std::size_t at) {
   return {r, size, true};
 }
 
+char32_t foldCase(char32_t r) {
+  if (r < 0x80) return r >= 'A' && r <= 'Z' ? r + ('a' - 'A') : r;
+  // The lower case of the upper case joins the letters that fold together
+  // but lower to different letters: the long s and "s", the final sigma and
+  // the sigma, the Kelvin sign and "k", the title-case digraphs.
+  const auto c = static_cast<utf8proc_int32_t>(r);
+  return static_cast<char32_t>(utf8proc_tolower(utf8proc_toupper(c)));
+}
+
+void appendFolded(std::string_view s, std::string& out) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+      ++i;
+      continue;
+    }
+    const Decoded d = decodeRune(s, i);
+    appendRune(out, foldCase(d.rune));  // an invalid byte is U+FFFD already
+    i += static_cast<std::size_t>(d.size);
+  }
+}
+
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {

@@ -1,7 +1,8 @@
 // The few Unicode facts the check needs: UTF-8 decoding and encoding with the
 // rule that each byte of an invalid sequence stands alone, the White_Space
-// set used wherever the check trims or splits text, and general categories
-// (letters, digits, printable characters) taken from utf8proc.
+// set used wherever the check trims or splits text, case folding, and
+// general categories (letters, digits, printable characters), the last two
+// taken from utf8proc.
 #ifndef WORDS_PLATFORM_UNICODE_H_
 #define WORDS_PLATFORM_UNICODE_H_
 
@@ -49,6 +50,21 @@ std::string_view trimSpace(std::string_view s);
 // Returns the pieces of `s` between runs of white space; white space at
 // either end gives no empty piece. The pieces point into `s`.
 std::vector<std::string_view> splitFields(std::string_view s);
+
+// Returns one representative of the letters that match `r` under simple
+// case folding, the same for every letter of one such class: "K", "k" and
+// the Kelvin sign U+212A all give "k", "S", "s" and the long s U+017F give
+// "s". Two characters that an expression matches as one under (?i) always
+// give the same representative; a few that it keeps apart give one too
+// (U+0130 and "i"), so the representative can tell that a string may hold
+// a word, never that it does not. Characters without case stand for
+// themselves.
+char32_t foldCase(char32_t r);
+
+// Appends `s` to `out` with every character replaced by foldCase of it and
+// each byte that is not part of valid UTF-8 by U+FFFD, the way an
+// expression reads such a byte.
+void appendFolded(std::string_view s, std::string& out);
 
 // General categories, from utf8proc's tables (Unicode 15.0 in Debian 12's
 // utf8proc 2.8).

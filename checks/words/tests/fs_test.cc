@@ -45,83 +45,55 @@ std::atomic<int> signalsCaught{0};
 
 extern "C" void countSignal(int) { ++signalsCaught; }
 
-// Runs `read` on the named pipe `fifo`, which a writer fills with `content`
-// in small pieces and pauses, while a timer sends the reading thread a
-// signal every 100 us. The signal's handler is installed without
-// SA_RESTART, so an open or a read waiting on the pipe is interrupted;
-// every read of the pipe is short besides.
-void readWhileInterrupted(const std::string& fifo, const std::string& content,
-                          const std::function<void()>& read) {
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+// Runs `read` while a timer sends the reading thread a signal every 100 us,
+// with a handler installed without SA_RESTART, so that a read it interrupts
+// fails with EINTR rather than going on by itself.
+void readWhileSignalled(const std::function<void()>& read) {
   struct sigaction action = {};
   action.sa_handler = countSignal;
   sigemptyset(&action.sa_mask);
   struct sigaction old = {};
   ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);
-  std::atomic<bool> written{false};
-  std::thread writer([&] {
-    // The reader takes the timer's signals; a reader that gave up makes
-    // writes fail, and not end the process.
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGALRM);
-    sigaddset(&blocked, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    for (std::size_t at = 0; fd >= 0 && at < content.size(); at += 1000) {
-      const std::string piece = content.substr(at, 1000);
-      if (::write(fd, piece.data(), piece.size()) < 0) break;
-      ::usleep(300);
-    }
-    ::close(fd);
-    written = true;
-  });
   signalsCaught = 0;
   const itimerval every100us = {{0, 100}, {0, 100}};
   ::setitimer(ITIMER_REAL, &every100us, nullptr);
   read();
   const itimerval stop = {};
   ::setitimer(ITIMER_REAL, &stop, nullptr);
-  // A reader that failed early may leave the writer waiting for a reader:
-  // one comes and goes until the writer is done.
-  while (!written) {
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    if (reader >= 0) ::close(reader);
-    ::usleep(1000);
-  }
-  writer.join();
   ::sigaction(SIGALRM, &old, nullptr);
   EXPECT_GT(signalsCaught, 0);
 }
 
-TEST_F(FsTest, ReadsInterruptedBySignalsOrShortLoseNothing) {
+TEST_F(FsTest, ReadsWhileSignalsArriveLoseNothing) {
   std::string content;
   std::vector<std::string> lines;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 400000; ++i) {
     lines.push_back("line " + std::to_string(i));
     content += lines.back() + "\n";
   }
-  readWhileInterrupted(at("whole"), content, [&] {
-    auto [got, err] = readFile(at("whole"));
-    EXPECT_FALSE(err) << err.message();
-    EXPECT_EQ(got.size(), content.size());
-    EXPECT_TRUE(got == content);
-  });
-  readWhileInterrupted(at("lines"), content, [&] {
-    auto [entries, err] = readList(at("lines"));
-    EXPECT_FALSE(err) << err.message();
-    EXPECT_TRUE(entries == lines);
+  write("whole", content);
+  readWhileSignalled([&] {
+    for (int i = 0; i < 20; ++i) {
+      auto [got, err] = readFile(at("whole"));
+      EXPECT_FALSE(err) << err.message();
+      EXPECT_TRUE(got == content);
+      auto [entries, listErr] = readList(at("whole"));
+      EXPECT_FALSE(listErr) << listErr.message();
+      EXPECT_TRUE(entries == lines);
+    }
   });
 }
 
-// A device might never end, and a symbolic link may name one: neither
-// reader opens it.
-TEST_F(FsTest, ReadersRefuseDevices) {
+// A pipe or a device might never end, opening one may wait or do
+// something, and a symbolic link may name one: no reader opens it.
+TEST_F(FsTest, ReadersRefuseWhatIsNoRegularFile) {
   link("/dev/zero", "zero");
   link("/dev/null", "null");
-  for (const std::string name : {"zero", "null"}) {
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);  // no writer: open waits
+  link("fifo", "fifo-link");
+  for (const std::string name : {"zero", "null", "fifo", "fifo-link"}) {
     SCOPED_TRACE(name);
-    const std::string want = "read " + at(name) + ": is a device";
+    const std::string want = "read " + at(name) + ": not a regular file";
     auto [content, err] = readFile(at(name));
     EXPECT_EQ(err.message(), want);
     EXPECT_EQ(content, "");
@@ -129,6 +101,53 @@ TEST_F(FsTest, ReadersRefuseDevices) {
     EXPECT_EQ(listErr.message(), want);
     EXPECT_TRUE(entries.empty());
   }
+}
+
+// A file read again into the same buffer: each read gives the file's bytes
+// and nothing of the one before, a link is followed unless the listing
+// said the path is a regular file, and a large buffer can be given back.
+TEST_F(FsTest, ABufferIsReusedFromFileToFile) {
+  write("long", std::string(100000, 'l'));
+  write("short", "s");
+  write("empty", "");
+  link("short", "link");
+  FileBuffer buffer;
+  struct Row {
+    std::string name;
+    PathKind kind;
+    std::string want;  // the bytes, or the fault
+  };
+  const std::vector<Row> rows = {
+      {"long", PathKind::kRegular, std::string(100000, 'l')},
+      {"short", PathKind::kRegular, "s"},
+      {"empty", PathKind::kAny, ""},
+      {"link", PathKind::kAny, "s"},
+      {"link", PathKind::kRegular,
+       "open " + at("link") + ": too many levels of symbolic links"},
+      {"long", PathKind::kAny, std::string(100000, 'l')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Error err = readFileInto(at(row.name), buffer, row.kind);
+    EXPECT_EQ(err ? err.message() : std::string(buffer.view()), row.want);
+  }
+  buffer.trim(1000);
+  EXPECT_EQ(buffer.view(), "");
+}
+
+TEST_F(FsTest, ResolvedPathsTellWhatLiesWithin) {
+  write("cat/modules/a.js", "");
+  link("../../outside.js", "cat/modules/out.js");
+  write("outside.js", "");
+  auto [root, rootErr] = resolvePath(at("cat"));
+  ASSERT_FALSE(rootErr) << rootErr.message();
+  EXPECT_TRUE(liesWithin(resolvePath(at("cat/modules/a.js")).value, root));
+  EXPECT_FALSE(liesWithin(resolvePath(at("cat/modules/out.js")).value, root));
+  EXPECT_TRUE(liesWithin(root, root));
+  EXPECT_FALSE(liesWithin(root + "2", root));
+  EXPECT_TRUE(liesWithin("/a", "/"));
+  EXPECT_EQ(resolvePath(at("gone")).err.message(),
+            "resolve " + at("gone") + ": no such file or directory");
 }
 
 // Records every visit as "path" or "path!" for a directory, and a failure

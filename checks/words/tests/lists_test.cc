@@ -35,8 +35,16 @@ TEST_F(ListsTest, ReadListTrimsAndSkipsBlankAndCommentLines) {
       {"tabs and no-break spaces trimmed, inner blanks kept",
        "\t" + nbsp + "node  tools" + nbsp + "\t\n",
        {"node  tools"}},
+      // A byte order mark at the start would make the first entry match
+      // nothing; it is skipped there, and only there.
+      {"a byte order mark at the start is skipped",
+       bom + "# a comment\n" + bom + "second\n",
+       {bom + "second"}},
+      {"a byte order mark before the first entry is skipped",
+       bom + "flavor\n",
+       {"flavor"}},
       {"a byte order mark is no white space",
-       bom + "# not a comment\n",
+       " " + bom + "# not a comment\n",
        {bom + "# not a comment"}},
       {"bytes taken unchanged", "a\xff\n", {"a\xff"}},
       {"a lone carriage return is white space inside a line",

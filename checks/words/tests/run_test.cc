@@ -21,6 +21,9 @@ namespace {
 const std::string kWordsEmpty =
     "words: retired-words lists no word \u2014 the check would pass on "
     "anything\n";
+const std::string kModulesNotADirectory =
+    "words: modules is not a directory \u2014 the check would pass on "
+    "anything\n";
 const std::string kLinesEmpty =
     "words: retired-lines lists no line \u2014 the check would pass on "
     "anything\n";
@@ -102,6 +105,57 @@ TEST_F(RunTest, ListsDecideWhetherTheCheckRuns) {
        2, "",
        "words: retired-lines: \"trel-controller\" is not `<daemon> "
        "<command>`\n"},
+      // A list whose link leads out of the catalogue is never read: its
+      // first line would show in the fault.
+      {"retired-words a link out of the catalogue",
+       [](RunTest& t) {
+         std::remove(t.at("retired-words").c_str());
+         t.link("/etc/passwd", "retired-words");
+       },
+       2, "", "words: read ROOT/retired-words: links outside the catalogue\n"},
+      {"retired-lines a link out of the catalogue",
+       [](RunTest& t) {
+         std::remove(t.at("retired-lines").c_str());
+         t.link("/etc/passwd", "retired-lines");
+       },
+       2, "", "words: read ROOT/retired-lines: links outside the catalogue\n"},
+      {"retired-lines out of the catalogue and a retired word found",
+       [](RunTest& t) {
+         std::remove(t.at("retired-lines").c_str());
+         t.link("/etc/passwd", "retired-lines");
+         t.write("modules/a.ts", "'the control plane'\n");
+       },
+       1,
+       "modules/a.ts:1: \"control plane\" is retired \u2014 in \"the control "
+       "plane\"\n"
+       "words: 1 use(s) of a word the glossary retired (kelda/hq ADR 0244) "
+       "\u2014 say it in the glossary's word\n",
+       ""},
+      {"lists that link inside the catalogue are read",
+       [](RunTest& t) {
+         t.write("lists/words", "flavor\n");
+         std::remove(t.at("retired-words").c_str());
+         t.link("lists/words", "retired-words");
+       },
+       0, clean(1, 2, 0, 0), ""},
+      {"retired-words a FIFO",
+       [](RunTest& t) {
+         std::remove(t.at("retired-words").c_str());
+         ASSERT_EQ(::mkfifo(t.at("retired-words").c_str(), 0644), 0);
+       },
+       2, "", "words: read ROOT/retired-words: not a regular file\n"},
+      {"a byte order mark before the first entry is skipped",
+       [](RunTest& t) {
+         t.write("retired-words",
+                 "\xEF\xBB\xBF"
+                 "flavor\n");
+         t.write("modules/a.ts", "'flavor'\n");
+       },
+       1,
+       "modules/a.ts:1: \"flavor\" is retired \u2014 in \"flavor\"\n"
+       "words: 1 use(s) of a word the glossary retired (kelda/hq ADR 0244) "
+       "\u2014 say it in the glossary's word\n",
+       ""},
       {"a fault in modules comes before retired-lines",
        [](RunTest& t) {
          std::remove(t.at("retired-lines").c_str());
@@ -118,19 +172,33 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
       {"modules missing",
        [](RunTest& t) { std::remove(t.at("modules").c_str()); }, 2, "",
        "words: lstat ROOT/modules: no such file or directory\n"},
+      // A modules/ that the walk would not enter would pass on anything.
       {"modules a plain file",
        [](RunTest& t) {
          std::remove(t.at("modules").c_str());
          t.write("modules", "package p\n");
        },
-       0, clean(2, 2, 0, 0), ""},
+       2, "", kModulesNotADirectory},
       {"modules a link to a directory",
        [](RunTest& t) {
          std::remove(t.at("modules").c_str());
          t.write("real/a.go", "package p\n");
          t.link("real", "modules");
        },
-       0, clean(2, 2, 0, 0), ""},
+       2, "", kModulesNotADirectory},
+      {"modules a dangling link",
+       [](RunTest& t) {
+         std::remove(t.at("modules").c_str());
+         t.link("nowhere", "modules");
+       },
+       2, "", kModulesNotADirectory},
+      {"modules not a directory is the walk's fault, after retired-words",
+       [](RunTest& t) {
+         std::remove(t.at("modules").c_str());
+         t.write("modules", "");
+         t.write("retired-words", "");
+       },
+       2, "", kWordsEmpty},
       {"skipped directories, walked look-alikes",
        [](RunTest& t) {
          for (const char* dir : {"test", "tests", "dist", "vendor", ".git",
@@ -171,6 +239,19 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
          t.link("../../outside/a.go", "modules/m/a.go");
        },
        0, clean(2, 2, 0, 1), ""},
+      // A link must not show what lies outside the catalogue.
+      {"a link out of the catalogue is never read",
+       [](RunTest& t) { t.link("/etc/passwd", "modules/m/a.js"); }, 2, "",
+       "words: modules/m/a.js: read ROOT/modules/m/a.js: links outside the "
+       "catalogue\n"},
+      {"a link out of the catalogue through another link",
+       [](RunTest& t) {
+         t.link("/etc", "etc");
+         t.link("../../etc/passwd", "modules/m/a.js");
+       },
+       2, "",
+       "words: modules/m/a.js: read ROOT/modules/m/a.js: links outside the "
+       "catalogue\n"},
       {"a dangling link ends the run",
        [](RunTest& t) { t.link("gone.ts", "modules/m/a.ts"); }, 2, "",
        "words: modules/m/a.ts: open ROOT/modules/m/a.ts: no such file or "
@@ -187,17 +268,28 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
        2, "",
        "words: modules/b/module.json: invalid character '}' where a value "
        "should begin at line 1, byte 17\n"},
-      {"a FIFO is read in its turn",
+      // Opening a FIFO would wait for a writer that may never come.
+      {"a FIFO is refused in its turn, and never opened",
        [](RunTest& t) {
          t.write("modules/a/a.ts", "'one'\n");
          ASSERT_EQ(::mkfifo(t.at("modules/b.ts").c_str(), 0644), 0);
          t.write("modules/a.ts", "'two'\n");
-         std::thread writer([path = t.at("modules/b.ts")] {
-           (void)writeFile(path, "'three' + 'four'\n", 0644);
-         });
-         writer.detach();
+         t.write("modules/c.ts", "'three'\n");
        },
-       0, clean(2, 2, 3, 3), ""},
+       2, "",
+       "words: modules/b.ts: read ROOT/modules/b.ts: not a regular file\n"},
+      {"a link to a FIFO is refused",
+       [](RunTest& t) {
+         ASSERT_EQ(::mkfifo(t.at("fifo").c_str(), 0644), 0);
+         t.link("../../fifo", "modules/m/a.js");
+       },
+       2, "",
+       "words: modules/m/a.js: read ROOT/modules/m/a.js: not a regular "
+       "file\n"},
+      {"a link to a device is refused",
+       [](RunTest& t) { t.link("/dev/zero", "modules/m/module.json"); }, 2, "",
+       "words: modules/m/module.json: read ROOT/modules/m/module.json: links "
+       "outside the catalogue\n"},
       {"of two faults before a FIFO the first is reported",
        [](RunTest& t) {
          t.write("modules/a.go", "var s = \"open\n");

@@ -167,7 +167,7 @@ TEST(WordCheckTest, LineOfAMatchCountsLineFeedsBeforeIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(quote(row.s) + " at " + std::to_string(row.at));
-    EXPECT_EQ(lineOfMatch({"m/a.go", row.line, row.s}, row.at), row.want);
+    EXPECT_EQ(lineOfMatch(row.line, row.s, row.at), row.want);
   }
 }
 

@@ -1,0 +1,159 @@
+// The automaton of all needles: a trie of their folded bytes whose missing
+// transitions are filled in from the longest suffix that is also in the
+// trie, so that a scan takes one transition per byte and never backs up.
+// Bytes that occur in no needle share one column of the table, and an ASCII
+// upper-case letter shares its lower case's, so that a string of ASCII,
+// nearly every string, is scanned as it stands; any other string is folded
+// first.
+#include "match/prefilter.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/unicode.h"
+
+namespace words {
+
+namespace {
+
+// Returns true iff every byte of `s` is ASCII, eight at a time.
+bool isAscii(std::string_view s) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    high |= word;
+  }
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
+Prefilter::Prefilter(const std::vector<std::string>& needles)
+    : needleCount_(needles.size()) {
+  std::vector<std::string> folded(needles.size());
+  for (std::size_t i = 0; i < needles.size(); ++i) {
+    appendFolded(needles[i], folded[i]);
+  }
+  // One column per byte that some needle holds; column 0 for the rest.
+  for (const std::string& f : folded) {
+    for (const char c : f) {
+      const auto b = static_cast<unsigned char>(c);
+      if (classOf_[b] == 0)
+        classOf_[b] = static_cast<std::uint16_t>(classes_++);
+    }
+  }
+  for (unsigned char b = 'A'; b <= 'Z'; ++b) classOf_[b] = classOf_[b + 32];
+  const std::size_t columns = classes_;
+
+  // The trie: a row per state, 0 for "no child" (the root is no child).
+  std::vector<std::uint32_t> states(columns, 0);
+  std::vector<std::uint32_t> firstEnd{kNoState};  // per state
+  std::vector<std::uint32_t> nextInList;          // per needle
+  nextInList.reserve(needles.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    std::size_t at = 0;
+    for (const char c : folded[i]) {
+      const std::size_t cell =
+          at * columns + classOf_[static_cast<unsigned char>(c)];
+      if (states[cell] == 0) {
+        const std::size_t fresh = states.size() / columns;
+        // Offsets of rows must fit in 31 bits beside the flag.
+        if ((fresh + 1) * columns >= kEnds) throw std::bad_alloc();
+        states[cell] = static_cast<std::uint32_t>(fresh);
+        states.resize(states.size() + columns, 0);
+        firstEnd.push_back(kNoState);
+      }
+      at = states[cell];
+    }
+    nextInList.push_back(firstEnd[at]);
+    firstEnd[at] = static_cast<std::uint32_t>(i);
+  }
+  const std::size_t count = states.size() / columns;
+
+  // Breadth first, so that a state's suffix is done before the state: fill
+  // in the transitions a state lacks from its suffix's, and find the next
+  // state along its suffixes at which a needle ends.
+  std::vector<std::uint32_t> suffix(count, 0);
+  nextEnd_.assign(count, kNoState);
+  std::vector<std::uint32_t> queue;
+  queue.reserve(count);
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (states[c] != 0) queue.push_back(states[c]);
+  }
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::uint32_t u = queue[head];
+    const std::uint32_t f = suffix[u];
+    nextEnd_[u] = firstEnd[f] != kNoState ? f : nextEnd_[f];
+    for (std::size_t c = 0; c < columns; ++c) {
+      std::uint32_t& cell = states[u * columns + c];
+      const std::uint32_t viaSuffix = states[f * columns + c];
+      if (cell == 0) {
+        cell = viaSuffix;
+      } else {
+        suffix[cell] = viaSuffix;
+        queue.push_back(cell);
+      }
+    }
+  }
+
+  // The needles of each state in one list; transitions as row offsets,
+  // flagged where the target state ends a needle.
+  endsBegin_.reserve(count + 1);
+  ends_.reserve(needles.size());
+  for (std::size_t s = 0; s < count; ++s) {
+    endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
+    for (std::uint32_t e = firstEnd[s]; e != kNoState; e = nextInList[e]) {
+      ends_.push_back(e);
+    }
+  }
+  endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
+  for (std::uint32_t& cell : states) {
+    const bool ends = firstEnd[cell] != kNoState || nextEnd_[cell] != kNoState;
+    cell = static_cast<std::uint32_t>(cell * columns) | (ends ? kEnds : 0);
+  }
+  next_ = std::move(states);
+}
+
+bool Prefilter::scan(std::string_view s, Scratch& scratch,
+                     std::vector<std::uint32_t>& found) const {
+  found.clear();
+  if (needleCount_ == 0) return false;
+  const std::size_t count = endsBegin_.size() - 1;
+  if (scratch.stamps.size() != count) scratch.stamps.assign(count, 0);
+  if (++scratch.scan == 0) {  // the stamps wrapped around: start afresh
+    std::fill(scratch.stamps.begin(), scratch.stamps.end(), 0);
+    scratch.scan = 1;
+  }
+  if (isAscii(s)) {
+    run(s, scratch, found);
+  } else {
+    scratch.folded.clear();
+    appendFolded(s, scratch.folded);
+    run(scratch.folded, scratch, found);
+  }
+  return !found.empty();
+}
+
+void Prefilter::run(std::string_view bytes, Scratch& scratch,
+                    std::vector<std::uint32_t>& found) const {
+  const std::uint32_t* next = next_.data();
+  std::uint32_t at = 0;
+  for (const char c : bytes) {
+    const std::uint32_t t = next[at + classOf_[static_cast<unsigned char>(c)]];
+    at = t & ~kEnds;
+    if ((t & kEnds) == 0) continue;
+    // Every needle that ends here, along the suffixes, each state once.
+    for (std::uint32_t s = at / classes_; s != kNoState; s = nextEnd_[s]) {
+      if (scratch.stamps[s] == scratch.scan) break;
+      scratch.stamps[s] = scratch.scan;
+      for (std::uint32_t e = endsBegin_[s]; e < endsBegin_[s + 1]; ++e) {
+        found.push_back(ends_[e]);
+      }
+    }
+  }
+}
+
+}  // namespace words
