@@ -23,6 +23,49 @@ std::string_view longestField(std::string_view word) {
   return longest;
 }
 
+// Returns true iff `c` is white space as the expressions' \s reads it.
+bool isGapChar(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// Appends the characters of `s` under foldCase, a byte that is not valid
+// UTF-8 as U+FFFD. Returns false when `s` holds white space as \s reads
+// it, which an outline cannot stand for.
+bool appendFolded(std::string_view s, std::u32string& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const Decoded d = decodeRune(s, i);
+    if (isGapChar(d.rune)) return false;
+    out += foldCase(d.rune);
+    i += static_cast<std::size_t>(d.size);
+  }
+  return true;
+}
+
+// The outline of literals that the expression joins with \s+.
+std::u32string outlineOf(const std::vector<std::string_view>& literals) {
+  std::u32string out;
+  for (std::string_view literal : literals) {
+    if (literal.empty()) return {};
+    if (!out.empty()) out += Matcher::kGap;
+    if (!appendFolded(literal, out)) return {};
+  }
+  return out;
+}
+
+// The fallback table of a literal searched character by character: for
+// each prefix, the length of its longest proper prefix that is also its
+// suffix.
+std::vector<std::uint32_t> fallbackOf(const std::u32string& literal) {
+  std::vector<std::uint32_t> table(literal.size(), 0);
+  std::uint32_t k = 0;
+  for (std::size_t i = 1; i < literal.size(); ++i) {
+    while (k > 0 && literal[i] != literal[k]) k = table[k - 1];
+    if (literal[i] == literal[k]) ++k;
+    table[i] = k;
+  }
+  return table;
+}
+
 }  // namespace
 
 Matcher::Matcher(const std::vector<std::string>& words,
@@ -30,9 +73,15 @@ Matcher::Matcher(const std::vector<std::string>& words,
     : words_(words), lines_(lines) {
   std::vector<std::string> needles;
   const auto add = [&](FindingKind kind, std::size_t index, std::string pattern,
-                       std::string_view needle, bool valid) {
+                       std::string_view needle, bool valid, Lead lead,
+                       const std::vector<std::string_view>& literals) {
     const auto entry = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({kind, index, std::move(pattern)});
+    std::u32string outline = outlineOf(literals);
+    if (outline.empty()) lead = Lead::kUnknown;
+    if (lead == Lead::kUnknown) outline.clear();
+    std::vector<std::uint32_t> fallback = fallbackOf(outline);
+    entries_.push_back({kind, index, std::move(pattern), lead,
+                        std::move(outline), std::move(fallback)});
     if (!valid) return;  // its expression does not compile: it finds nothing
     if (needle.empty()) {
       always_.push_back(entry);
@@ -42,14 +91,27 @@ Matcher::Matcher(const std::vector<std::string>& words,
     entryOfNeedle_.push_back(entry);
   };
   for (std::size_t i = 0; i < words_.size(); ++i) {
+    const std::vector<std::string_view> fields = splitFields(words_[i]);
     add(FindingKind::kRetiredWord, i, patternText(words_[i]),
-        longestField(words_[i]), isValidUtf8(words_[i]));
+        longestField(words_[i]), isValidUtf8(words_[i]), Lead::kBoundary,
+        fields);
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const retiredLine& l = lines_[i];
+    // With an argument, blanks, a "$" and a backtick may stand before the
+    // daemon; a daemon that begins with one of them leaves it open where
+    // the match begins.
+    Lead lead = Lead::kBoundary;
+    if (l.withArgument) {
+      const bool open =
+          !l.daemon.empty() &&
+          std::string_view(" \t$`").find(l.daemon[0]) != std::string_view::npos;
+      lead = open ? Lead::kUnknown : Lead::kTyped;
+    }
     add(FindingKind::kDaemonsLine, i, linePatternText(l),
         l.daemon.size() >= l.command.size() ? l.daemon : l.command,
-        isValidUtf8(l.daemon) && isValidUtf8(l.command));
+        isValidUtf8(l.daemon) && isValidUtf8(l.command), lead,
+        {l.daemon, l.command});
   }
   prefilter_ = Prefilter(needles);
 }
@@ -63,14 +125,91 @@ const Regex& MatchWorker::expression(std::uint32_t entry) {
   return *re;
 }
 
+void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s) {
+  // The string is read as an outline too: each character folded, each run
+  // of white space one gap, each token with the offset of its first byte.
+  const std::u32string& outline = e.outline;
+  const std::size_t m = outline.size();
+  starts_.clear();
+  ring_.assign(m + 1, 0);  // offsets of the last m + 1 tokens
+  std::size_t matched = 0;
+  std::size_t count = 0;  // tokens read
+  bool gap = false;       // the last token was a gap
+  for (std::size_t i = 0; i < s.size();) {
+    const Decoded d = decodeRune(s, i);
+    const std::size_t at = i;
+    i += static_cast<std::size_t>(d.size);
+    char32_t c = foldCase(d.rune);
+    if (isGapChar(d.rune)) {
+      if (gap) continue;  // the run goes on
+      c = Matcher::kGap;
+    }
+    gap = c == Matcher::kGap;
+    ring_[count % (m + 1)] = at;
+    ++count;
+    while (matched > 0 && outline[matched] != c) {
+      matched = e.fallback[matched - 1];
+    }
+    if (outline[matched] == c) ++matched;
+    if (matched < m) continue;
+    matched = e.fallback[m - 1];
+    // The outline's first token, and the character before it: the last of
+    // a run of white space is one byte.
+    const std::size_t first = ring_[(count - m) % (m + 1)];
+    if (e.lead == Matcher::Lead::kBoundary) {
+      std::size_t before = 0;
+      if (count > m) {
+        before = ring_[(count - m - 1) % (m + 1)];
+        if (isGapChar(static_cast<unsigned char>(s[before])))
+          before = first - 1;
+      }
+      starts_.push_back(first == 0 ? 0 : before);
+      continue;
+    }
+    // Back over blanks, one "$" and blanks to a line's start or a backtick.
+    std::size_t p = first;
+    const auto blank = [&](std::size_t q) {
+      return s[q] == ' ' || s[q] == '\t';
+    };
+    while (p > 0 && blank(p - 1)) --p;
+    if (p > 0 && s[p - 1] == '$') {
+      --p;
+      while (p > 0 && blank(p - 1)) --p;
+    }
+    if (p > 0 && s[p - 1] == '`') starts_.push_back(p - 1);
+    if (p == 0 || s[p - 1] == '\n') starts_.push_back(p);
+  }
+  std::sort(starts_.begin(), starts_.end());
+  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+}
+
+std::vector<Span> MatchWorker::firstMatch(const Matcher::Entry& e,
+                                          const Regex& re,
+                                          const RegexSubject& subject) {
+  if (e.lead == Matcher::Lead::kUnknown) return re.search(subject);
+  // Every match's found part begins where the entry's outline stands in
+  // the string (under folding), so the places where a match may begin
+  // follow from where the outline stands; each is tried with the
+  // expression anchored there, from the earliest, and the first that
+  // matches is the search's match. The outline is found in one pass, and a
+  // try costs the length of the match it tries: linear where the engine's
+  // own search of a long, repetitive literal is not.
+  findStarts(e, subject.text());
+  for (const std::size_t start : starts_) {
+    std::vector<Span> spans = re.matchAt(subject, start);
+    if (!spans.empty()) return spans;
+  }
+  return {};
+}
+
 void MatchWorker::tryEntry(std::uint32_t entry, std::string_view file,
-                           std::int64_t line, std::string_view s,
+                           std::int64_t line, const RegexSubject& subject,
                            std::vector<Finding>& words,
                            std::vector<Finding>& lines) {
-  const std::vector<Span> spans = expression(entry).search(s);
-  if (spans.empty()) return;
   const Matcher::Entry& e = matcher_.entries_[entry];
-  Finding f = findingAt(e.kind, file, line, s, spans[1]);
+  const std::vector<Span> spans = firstMatch(e, expression(entry), subject);
+  if (spans.empty()) return;
+  Finding f = findingAt(e.kind, file, line, subject.text(), spans[1]);
   if (e.kind == FindingKind::kRetiredWord) {
     f.word = matcher_.words_[e.index];
     f.message = wordFindingLine(f.file, f.line, f.word, f.excerpt);
@@ -88,10 +227,12 @@ void MatchWorker::tryEntry(std::uint32_t entry, std::string_view file,
 void MatchWorker::match(std::string_view file, std::int64_t line,
                         std::string_view s, std::vector<Finding>& words,
                         std::vector<Finding>& lines) {
+  const bool any = matcher_.prefilter_.scan(s, scratch_, needles_);
+  if (!any && matcher_.always_.empty()) return;
+  const RegexSubject subject(s);
   for (std::uint32_t entry : matcher_.always_) {
-    tryEntry(entry, file, line, s, words, lines);
+    tryEntry(entry, file, line, subject, words, lines);
   }
-  if (!matcher_.prefilter_.scan(s, scratch_, needles_)) return;
   // In entry order, so that the findings of a string come as the lists
   // name them.
   for (std::uint32_t& needle : needles_) {
@@ -99,7 +240,7 @@ void MatchWorker::match(std::string_view file, std::int64_t line,
   }
   std::sort(needles_.begin(), needles_.end());
   for (std::uint32_t entry : needles_) {
-    tryEntry(entry, file, line, s, words, lines);
+    tryEntry(entry, file, line, subject, words, lines);
   }
 }
 

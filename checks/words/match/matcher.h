@@ -25,6 +25,9 @@ namespace words {
 
 class Matcher {
  public:
+  // What stands in an outline for a run of white space.
+  static constexpr char32_t kGap = 0x110000;
+
   // Builds the entries of `words` and then those of `lines`. An entry whose
   // expression does not compile (not valid UTF-8) finds nothing.
   Matcher(const std::vector<std::string>& words,
@@ -36,10 +39,25 @@ class Matcher {
  private:
   friend class MatchWorker;
 
+  // Where a match of an entry's expression begins, relative to where its
+  // found part begins.
+  enum class Lead {
+    kBoundary,  // the string's start, or one character before
+    kTyped,     // a line's start or a backtick, blanks and a "$" before it
+    kUnknown,   // no outline to go by: the expression searches the string
+  };
+
   struct Entry {
     FindingKind kind;
     std::size_t index;    // in words or lines
     std::string pattern;  // the expression's text
+    Lead lead;
+    // The outline of the found part: its literals folded, with kGap for
+    // the white space between them; and the table of how far a search for
+    // it falls back on a mismatch (the longest proper prefix of each prefix
+    // that is also its suffix).
+    std::u32string outline;
+    std::vector<std::uint32_t> fallback;
   };
 
   std::vector<std::string> words_;
@@ -70,14 +88,23 @@ class MatchWorker {
  private:
   // The entry's expression, compiled the first time this worker needs it.
   const Regex& expression(std::uint32_t entry);
+  // Returns the first match of the entry's expression in the subject, as
+  // Regex::search gives it.
+  std::vector<Span> firstMatch(const Matcher::Entry& e, const Regex& re,
+                               const RegexSubject& subject);
+  // Stores in starts_ the places where a match of `e` may begin, from the
+  // places where its outline stands in `s`.
+  void findStarts(const Matcher::Entry& e, std::string_view s);
   void tryEntry(std::uint32_t entry, std::string_view file, std::int64_t line,
-                std::string_view s, std::vector<Finding>& words,
+                const RegexSubject& subject, std::vector<Finding>& words,
                 std::vector<Finding>& lines);
 
   const Matcher& matcher_;
   std::vector<std::unique_ptr<Regex>> compiled_;
   Prefilter::Scratch scratch_;
   std::vector<std::uint32_t> needles_;  // found in the current string
+  std::vector<std::size_t> starts_;     // where a match may begin
+  std::vector<std::size_t> ring_;       // offsets of recent characters
 };
 
 }  // namespace words

@@ -22,12 +22,14 @@ namespace {
 // Each invalid byte is searched as U+FFFD.
 constexpr std::string_view kStandIn = kReplacementUtf8;
 
+}  // namespace
+
 // A copy of a string that is not valid UTF-8, each invalid byte replaced by
 // kStandIn, with checkpoints that tie offsets in the copy to offsets in the
 // string: one at least every kStride bytes of the copy, each at the start
 // of a character. A string of invalid bytes would need an offset per byte to
 // be kept otherwise, eight bytes for each of its bytes.
-struct Repaired {
+struct RegexSubject::Repaired {
   static constexpr std::size_t kStride = 1024;
   struct Checkpoint {
     std::size_t copy;
@@ -36,16 +38,19 @@ struct Repaired {
   std::string_view original;
   std::string s;
   std::vector<Checkpoint> checkpoints;  // by ascending offsets; [0] is {0, 0}
+
+  explicit Repaired(std::string_view from);
 };
 
-Repaired repair(std::string_view s) {
-  Repaired out;
+RegexSubject::Repaired::Repaired(std::string_view from) {
+  Repaired& out = *this;
+  const std::string_view s = from;
   out.original = s;
   out.s.reserve(s.size() + 16);
   out.checkpoints.push_back({0, 0});
   std::size_t i = 0;
   const auto checkpoint = [&] {
-    if (out.s.size() - out.checkpoints.back().copy >= Repaired::kStride) {
+    if (out.s.size() - out.checkpoints.back().copy >= kStride) {
       out.checkpoints.push_back({out.s.size(), i});
     }
   };
@@ -53,7 +58,7 @@ Repaired repair(std::string_view s) {
     // Runs of ASCII, most of any string, are copied without decoding, a
     // stride at a time.
     std::size_t ascii = i;
-    while (ascii < s.size() && ascii - i < Repaired::kStride &&
+    while (ascii < s.size() && ascii - i < kStride &&
            static_cast<unsigned char>(s[ascii]) < 0x80) {
       ++ascii;
     }
@@ -71,67 +76,76 @@ Repaired repair(std::string_view s) {
     i += static_cast<std::size_t>(d.size);
     checkpoint();
   }
-  return out;
 }
 
-// Returns the offset in the original string of offset `p` in the copy,
-// reading on from the last checkpoint at or before `p`: a valid character
+namespace {
+
+// The size in the copy of the character at byte `at` of the string.
+std::size_t copiedSize(std::string_view original, std::size_t at,
+                       std::size_t& size) {
+  if (static_cast<unsigned char>(original[at]) < 0x80) {
+    size = 1;
+    return 1;
+  }
+  const Decoded d = decodeRune(original, at);
+  size = static_cast<std::size_t>(d.size);
+  return d.valid ? size : kStandIn.size();
+}
+
+}  // namespace
+
+RegexSubject::RegexSubject(std::string_view s) : original_(s) {
+  // A group that takes no part comes back without data, so the subject
+  // must have some, even when it is empty.
+  if (original_.data() == nullptr) original_ = std::string_view("", 0);
+  if (!isValidUtf8(original_)) {
+    repaired_ = std::make_unique<Repaired>(original_);
+  }
+}
+
+RegexSubject::~RegexSubject() = default;
+
+std::string_view RegexSubject::searched() const {
+  return repaired_ ? std::string_view(repaired_->s) : original_;
+}
+
+// Reads on from the last checkpoint at or before `p`: a valid character
 // takes as many bytes in both, a stand-in three bytes of the copy for one
 // of the string. An offset inside a stand-in (the engine does not give one,
 // since matches begin and end on characters) maps to the end of its byte.
-std::int64_t originalOffset(const Repaired& r, std::size_t p) {
+std::int64_t RegexSubject::original(std::size_t p) const {
+  if (!repaired_) return static_cast<std::int64_t>(p);
+  const Repaired& r = *repaired_;
   const auto after = std::upper_bound(
       r.checkpoints.begin(), r.checkpoints.end(), p,
       [](std::size_t q, const Repaired::Checkpoint& c) { return q < c.copy; });
   std::size_t copy = (after - 1)->copy;
-  std::size_t original = (after - 1)->original;
+  std::size_t at = (after - 1)->original;
   while (copy < p) {
-    if (static_cast<unsigned char>(r.original[original]) < 0x80) {
-      ++copy;
-      ++original;
-      continue;
-    }
-    const Decoded d = decodeRune(r.original, original);
-    original += static_cast<std::size_t>(d.size);
-    copy += d.valid ? static_cast<std::size_t>(d.size) : kStandIn.size();
+    std::size_t size;
+    copy += copiedSize(r.original, at, size);
+    at += size;
   }
-  return static_cast<std::int64_t>(original);
+  return static_cast<std::int64_t>(at);
 }
 
-// A string as the engine reads it: the string itself when it is valid
-// UTF-8, as nearly every string is, else its repaired copy; offsets in it
-// map back to the string.
-class Subject {
- public:
-  explicit Subject(std::string_view s) {
-    // A group that takes no part comes back without data, so the subject
-    // must have some, even when it is empty.
-    if (s.data() == nullptr) s = std::string_view("", 0);
-    valid_ = isValidUtf8(s);
-    if (valid_) {
-      piece_ = re2::StringPiece(s.data(), s.size());
-    } else {
-      repaired_ = repair(s);
-      piece_ = re2::StringPiece(repaired_.s.data(), repaired_.s.size());
-    }
+std::size_t RegexSubject::searchedOffset(std::size_t at) const {
+  if (!repaired_) return at;
+  const Repaired& r = *repaired_;
+  const auto after =
+      std::upper_bound(r.checkpoints.begin(), r.checkpoints.end(), at,
+                       [](std::size_t q, const Repaired::Checkpoint& c) {
+                         return q < c.original;
+                       });
+  std::size_t copy = (after - 1)->copy;
+  std::size_t original = (after - 1)->original;
+  while (original < at) {
+    std::size_t size;
+    copy += copiedSize(r.original, original, size);
+    original += size;
   }
-  Subject(const Subject&) = delete;
-  Subject& operator=(const Subject&) = delete;
-
-  const re2::StringPiece& piece() const { return piece_; }
-
-  // The offset in the string of offset `p` in piece().
-  std::int64_t original(std::size_t p) const {
-    return valid_ ? static_cast<std::int64_t>(p) : originalOffset(repaired_, p);
-  }
-
- private:
-  bool valid_;
-  Repaired repaired_;
-  re2::StringPiece piece_;
-};
-
-}  // namespace
+  return copy;
+}
 
 Regex::Regex(std::string_view pattern) : pattern_(pattern) {
   RE2::Options options;
@@ -155,10 +169,27 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 
 std::vector<Span> Regex::search(std::string_view s) const {
   if (re_ == nullptr) return {};
-  const Subject subject(s);
-  const re2::StringPiece& piece = subject.piece();
+  const RegexSubject subject(s);
+  return find(subject, 0, false);
+}
+
+std::vector<Span> Regex::search(const RegexSubject& subject) const {
+  return find(subject, 0, false);
+}
+
+std::vector<Span> Regex::matchAt(const RegexSubject& subject,
+                                 std::size_t at) const {
+  return find(subject, subject.searchedOffset(at), true);
+}
+
+std::vector<Span> Regex::find(const RegexSubject& subject, std::size_t from,
+                              bool anchored) const {
+  if (re_ == nullptr) return {};
+  const std::string_view searched = subject.searched();
+  const re2::StringPiece piece(searched.data(), searched.size());
   std::vector<re2::StringPiece> found(static_cast<std::size_t>(groups_) + 1);
-  if (!re_->Match(piece, 0, piece.size(), RE2::UNANCHORED, found.data(),
+  if (!re_->Match(piece, from, piece.size(),
+                  anchored ? RE2::ANCHOR_START : RE2::UNANCHORED, found.data(),
                   static_cast<int>(found.size()))) {
     return {};
   }
@@ -174,9 +205,10 @@ std::vector<Span> Regex::search(std::string_view s) const {
 
 bool Regex::matches(std::string_view s) const {
   if (re_ == nullptr) return false;
-  const Subject subject(s);
-  return re_->Match(subject.piece(), 0, subject.piece().size(), RE2::UNANCHORED,
-                    nullptr, 0);
+  const RegexSubject subject(s);
+  const std::string_view searched = subject.searched();
+  return re_->Match(re2::StringPiece(searched.data(), searched.size()), 0,
+                    searched.size(), RE2::UNANCHORED, nullptr, 0);
 }
 
 std::string quoteLiteral(std::string_view s) {

@@ -28,6 +28,34 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
+// A string made ready to be searched, once for any number of searches: a
+// string that is valid UTF-8 (nearly every one) is searched in place, any
+// other as a copy in which each byte that is not part of valid UTF-8 stands
+// as U+FFFD; offsets are those of the string either way.
+class RegexSubject {
+ public:
+  // REQUIRES: `s` outlives the subject and does not change meanwhile.
+  explicit RegexSubject(std::string_view s);
+  ~RegexSubject();
+  RegexSubject(const RegexSubject&) = delete;
+  RegexSubject& operator=(const RegexSubject&) = delete;
+
+  // The string as given.
+  std::string_view text() const { return original_; }
+
+ private:
+  friend class Regex;
+  struct Repaired;
+
+  // The bytes the engine reads, and offsets between them and the string.
+  std::string_view searched() const;
+  std::int64_t original(std::size_t searchedOffset) const;
+  std::size_t searchedOffset(std::size_t original) const;
+
+  std::string_view original_;
+  std::unique_ptr<Repaired> repaired_;  // null when valid
+};
+
 // A compiled regular expression in RE2 syntax. Matching is leftmost-first
 // (alternatives tried left to right, greedy parts taking as much as they
 // can first); `\w` is [0-9A-Za-z_] and `\s` is [\t\n\f\r ]; without (?m),
@@ -64,10 +92,27 @@ class Regex {
   // matches or the pattern did not compile.
   std::vector<Span> search(std::string_view s) const;
 
+  // The same for a subject made ready once.
+  std::vector<Span> search(const RegexSubject& subject) const;
+
+  // Returns the match that begins at byte `at` of the subject's string, as
+  // search() gives spans, or an empty vector when none begins there. The
+  // whole string is the context: `^` matches at `at` only where it would in
+  // a search of the string (at its start, or after a line feed under (?m)).
+  // The cost grows with the length of the match tried, not with the
+  // string's, so trying each of many places is cheap where a search of the
+  // whole string is not (a long, repetitive pattern makes the engine's
+  // search quadratic). REQUIRES: `at` <= the string's length and begins a
+  // character (or is an invalid byte).
+  std::vector<Span> matchAt(const RegexSubject& subject, std::size_t at) const;
+
   // Returns true iff the expression matches anywhere in `s`.
   bool matches(std::string_view s) const;
 
  private:
+  std::vector<Span> find(const RegexSubject& subject, std::size_t from,
+                         bool anchored) const;
+
   std::string pattern_;
   std::string error_;
   std::unique_ptr<re2::RE2> re_;
