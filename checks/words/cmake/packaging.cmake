@@ -5,7 +5,9 @@
 # share/doc/words; `cpack` makes words_VERSION_ARCH.deb of the same files.
 # The targets are made by the CMakeLists.txt that includes this file, which
 # must come after them; WORDS_HARDEN hardens them as a distribution's package
-# build would, and is meant for the package, not for everyday builds.
+# build would, and is meant for the package, not for everyday builds. The
+# test of the script that installs the build's packages is registered here
+# too.
 
 include(GNUInstallDirs)
 
@@ -160,3 +162,12 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake)
 include(CPack)
+
+# --- Tests of the set-up scripts ---------------------------------------------
+
+# It stands in for what it would reach (apt-get and dpkg-query), so it runs
+# offline. The time limit catches a script that waits on a network that is
+# not there.
+set(words_tools_dir ${CMAKE_CURRENT_LIST_DIR}/../tools)
+add_test(NAME deps_script COMMAND bash ${words_tools_dir}/deps_test.sh)
+set_tests_properties(deps_script PROPERTIES TIMEOUT 60)
