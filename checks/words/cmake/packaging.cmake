@@ -6,8 +6,8 @@
 # The targets are made by the CMakeLists.txt that includes this file, which
 # must come after them; WORDS_HARDEN hardens them as a distribution's package
 # build would, and is meant for the package, not for everyday builds. The
-# test of the script that installs the build's packages is registered here
-# too.
+# tests of the scripts that install the build's packages and validate SARIF
+# logs are registered here too.
 
 include(GNUInstallDirs)
 
@@ -165,9 +165,13 @@ include(CPack)
 
 # --- Tests of the set-up scripts ---------------------------------------------
 
-# It stands in for what it would reach (apt-get and dpkg-query), so it runs
-# offline. The time limit catches a script that waits on a network that is
-# not there.
+# Both stand in for what they would reach (apt-get and dpkg-query, the npm
+# registry), so they run offline. The time limits catch a script that waits
+# on a network that is not there.
 set(words_tools_dir ${CMAKE_CURRENT_LIST_DIR}/../tools)
 add_test(NAME deps_script COMMAND bash ${words_tools_dir}/deps_test.sh)
+add_test(NAME validate_sarif_script
+         COMMAND bash ${words_tools_dir}/validate_sarif_test.sh)
 set_tests_properties(deps_script PROPERTIES TIMEOUT 60)
+set_tests_properties(validate_sarif_script PROPERTIES TIMEOUT 120
+                     SKIP_RETURN_CODE 77)
