@@ -104,6 +104,7 @@ install(TARGETS words words_test RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(RENAME \"\${bin}/words_test\" \"\${bin}/words-catalogue-test\")
+  message(STATUS \"Renamed: \${bin}/words_test to words-catalogue-test\")
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(
       COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
