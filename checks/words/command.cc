@@ -42,8 +42,8 @@ constexpr std::string_view kUsage =
     "Exit status:\n"
     "  0  clean: no retired word and no daemon's line\n"
     "  1  findings were printed\n"
-    "  2  a fault stopped the check, a list is empty, or the command line\n"
-    "     is wrong\n";
+    "  2  a fault stopped the check, a list is empty, the command line is\n"
+    "     wrong, or standard output could not be written\n";
 
 int print(std::ostream& out, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
