@@ -1,23 +1,160 @@
-// Unit tests of both programs as processes: a run whose standard output
-// cannot be written (a full disk, closed) ends with status 2 and one line
-// on standard error, while a pipe whose reader is gone keeps the quiet end
-// and the status; and no environment variable changes what the words
-// command reports. What the programs print is the reports' and the run's
-// to test.
+// Unit tests of the words command's command line, and of both programs as
+// processes: a run whose standard output cannot be written (a full disk,
+// closed) ends with status 2 and one line on standard error, while a pipe
+// whose reader is gone keeps the quiet end and the status; and no
+// environment variable changes what the words command reports. What the
+// forms print is report_test.cc's.
+#include "command.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fs.h"
+#include "report/report.h"
 #include "testing/fixtures.h"
 
 namespace words {
 namespace {
+
+const std::string kCatalogue = std::string(WORDS_EXAMPLES_DIR) + "/catalogue";
+
+// Runs the command in this process with `args` and captures both streams.
+RunOutput runWords(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out, err;
+  RunOutput got;
+  got.status = runCommand(views, out, err, {"9.8.7", "https://x.example/"});
+  got.out = out.str();
+  got.err = err.str();
+  return got;
+}
+
+// Replaces each "ROOT" in `s` with `root`.
+std::string withRoot(std::string s, const std::string& root) {
+  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
+       at = s.find("ROOT", at + root.size())) {
+    s.replace(at, 4, root);
+  }
+  return s;
+}
+
+class CommandLineTest : public CatalogueTest {};
+
+TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
+  const std::string notCatalogue =
+      " is not a catalogue (a directory holding retired-words, retired-lines "
+      "and modules/): ";
+  const std::string tryHelp = "; try 'words --help'\n";
+  const std::string listed =
+      "modules/beacon/beacon.js\n"
+      "modules/beacon/module.json\n"
+      "modules/relay/module.json\n"
+      "modules/relay/ui/panel.ts\n";
+  struct Row {
+    std::vector<std::string> args;  // "ROOT" stands for a fresh catalogue
+    int status;
+    std::string out;
+    std::string err;  // "ROOT" as in args
+  };
+  const std::vector<Row> rows = {
+      {{"--version"}, 0, "words 9.8.7\n", ""},
+      // A usage error is one line that names it, not the whole help.
+      {{"--bogus"}, 2, "", "words: unexpected argument \"--bogus\"" + tryHelp},
+      {{"--format=xml", kCatalogue},
+       2,
+       "",
+       "words: unknown format \"xml\"" + tryHelp},
+      {{"--format="}, 2, "", "words: unknown format \"\"" + tryHelp},
+      {{"--format=x\x1b[2J"},
+       2,
+       "",
+       "words: unknown format \"x\\u001b[2J\"" + tryHelp},
+      {{"--format"}, 2, "", "words: --format needs a format" + tryHelp},
+      {{"--formats=json"},
+       2,
+       "",
+       "words: unexpected argument \"--formats=json\"" + tryHelp},
+      {{"-x"}, 2, "", "words: unexpected argument \"-x\"" + tryHelp},
+      {{kCatalogue, "a\nb"},
+       2,
+       "",
+       "words: unexpected argument \"a\\nb\"" + tryHelp},
+      // A root without the catalogue's entries is named as no catalogue.
+      {{"/nonexistent"},
+       2,
+       "",
+       "words: /nonexistent" + notCatalogue +
+           "open /nonexistent/retired-words: no such file or directory\n"},
+      {{"--", "-x"},
+       2,
+       "",
+       "words: -x" + notCatalogue +
+           "open -x/retired-words: no such file or directory\n"},
+      {{kCatalogue + "/retired-words"},
+       2,
+       "",
+       "words: " + kCatalogue + "/retired-words" + notCatalogue + "open " +
+           kCatalogue + "/retired-words/retired-words: not a directory\n"},
+      {{"ROOT/no-modules"},
+       2,
+       "",
+       "words: ROOT/no-modules" + notCatalogue +
+           "lstat ROOT/no-modules/modules: no such file or directory\n"},
+      {{"ROOT/no-lines"},
+       2,
+       "",
+       "words: ROOT/no-lines" + notCatalogue +
+           "open ROOT/no-lines/retired-lines: no such file or directory\n"},
+      // A list that is there but cannot be read is a fault of its own.
+      {{"ROOT/list-a-directory"},
+       2,
+       "",
+       "words: read ROOT/list-a-directory/retired-words: is a directory\n"},
+      // The files the check reads, in the order it reads them; the test
+      // directory is skipped.
+      {{"--list-files", kCatalogue}, 0, listed, ""},
+      {{kCatalogue, "--list-files"}, 0, listed, ""},
+      {{"--list-files", "ROOT/a\x1b]0;x\a"}, 0, "modules/\\x1b[2J.js\n", ""},
+      {{"--list-files", kCatalogue + "/nowhere"},
+       2,
+       "",
+       "words: " + kCatalogue + "/nowhere" + notCatalogue + "lstat " +
+           kCatalogue + "/nowhere/modules: no such file or directory\n"},
+  };
+  write("no-modules/retired-words", "flavor\n");
+  write("no-lines/retired-words", "flavor\n");
+  makeDir("no-lines/modules");
+  makeDir("list-a-directory/retired-words");
+  write("a\x1b]0;x\a/modules/\x1b[2J.js", "'a'");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.args));
+    std::vector<std::string> args;
+    for (const std::string& arg : row.args)
+      args.push_back(withRoot(arg, dir()));
+    const RunOutput got = runWords(args);
+    EXPECT_EQ(got.status, row.status);
+    EXPECT_EQ(got.out, row.out);
+    EXPECT_EQ(got.err, withRoot(row.err, dir()));
+  }
+  // The help names every format and every status.
+  const RunOutput help = runWords({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (std::string_view format : kFormatNames) {
+    EXPECT_NE(help.out.find("  " + std::string(format) + " "),
+              std::string::npos)
+        << format;
+  }
+  for (std::string_view status : {"  0  clean", "  1  findings", "  2  a"}) {
+    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+  }
+}
 
 // What a standard stream of the program is.
 enum class Stream { kFile, kFullDisk, kClosed, kPipeWithoutReader };

@@ -1,8 +1,8 @@
 // Unit tests of the words command's report forms: each form over the example
 // catalogue against its stored report, the JSON and SARIF reports read back
 // with the JSON reader, the escapes of GitHub lines and SARIF URIs over
-// awkward file names, control characters from file names, lists and faults
-// in every form, faults in every form, and the command line.
+// awkward file names, control characters from file names, lists and faults,
+// and faults in every form. The command line is command_test.cc's.
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -375,115 +375,6 @@ TEST_F(ReportCatalogueTest, ControlsInARetiredLineAreEscaped) {
             "words: 1 daemon's line(s) in what a module shows \u2014 the "
             "operator types one command, qir (kelda/hq ADR 0272)\n");
   EXPECT_EQ(got.err, "");
-}
-
-TEST_F(ReportCatalogueTest, TheCommandLineChoosesTheFormatOrSaysWhatIsWrong) {
-  const std::string notCatalogue =
-      " is not a catalogue (a directory holding retired-words, retired-lines "
-      "and modules/): ";
-  const std::string tryHelp = "; try 'words --help'\n";
-  const std::string listed =
-      "modules/beacon/beacon.js\n"
-      "modules/beacon/module.json\n"
-      "modules/relay/module.json\n"
-      "modules/relay/ui/panel.ts\n";
-  struct Row {
-    std::vector<std::string> args;  // "ROOT" stands for a fresh catalogue
-    int status;
-    std::string out;
-    std::string err;  // "ROOT" as in args
-  };
-  const std::vector<Row> rows = {
-      {{"--version"}, 0, "words 9.8.7\n", ""},
-      // A usage error is one line that names it, not the whole help.
-      {{"--bogus"}, 2, "", "words: unexpected argument \"--bogus\"" + tryHelp},
-      {{"--format=xml", kCatalogue},
-       2,
-       "",
-       "words: unknown format \"xml\"" + tryHelp},
-      {{"--format="}, 2, "", "words: unknown format \"\"" + tryHelp},
-      {{"--format=x\x1b[2J"},
-       2,
-       "",
-       "words: unknown format \"x\\u001b[2J\"" + tryHelp},
-      {{"--format"}, 2, "", "words: --format needs a format" + tryHelp},
-      {{"--formats=json"},
-       2,
-       "",
-       "words: unexpected argument \"--formats=json\"" + tryHelp},
-      {{"-x"}, 2, "", "words: unexpected argument \"-x\"" + tryHelp},
-      {{kCatalogue, "a\nb"},
-       2,
-       "",
-       "words: unexpected argument \"a\\nb\"" + tryHelp},
-      // A root without the catalogue's entries is named as no catalogue.
-      {{"/nonexistent"},
-       2,
-       "",
-       "words: /nonexistent" + notCatalogue +
-           "open /nonexistent/retired-words: no such file or directory\n"},
-      {{"--", "-x"},
-       2,
-       "",
-       "words: -x" + notCatalogue +
-           "open -x/retired-words: no such file or directory\n"},
-      {{kCatalogue + "/retired-words"},
-       2,
-       "",
-       "words: " + kCatalogue + "/retired-words" + notCatalogue + "open " +
-           kCatalogue + "/retired-words/retired-words: not a directory\n"},
-      {{"ROOT/no-modules"},
-       2,
-       "",
-       "words: ROOT/no-modules" + notCatalogue +
-           "lstat ROOT/no-modules/modules: no such file or directory\n"},
-      {{"ROOT/no-lines"},
-       2,
-       "",
-       "words: ROOT/no-lines" + notCatalogue +
-           "open ROOT/no-lines/retired-lines: no such file or directory\n"},
-      // A list that is there but cannot be read is a fault of its own.
-      {{"ROOT/list-a-directory"},
-       2,
-       "",
-       "words: read ROOT/list-a-directory/retired-words: is a directory\n"},
-      // The files the check reads, in the order it reads them; the test
-      // directory is skipped.
-      {{"--list-files", kCatalogue}, 0, listed, ""},
-      {{kCatalogue, "--list-files"}, 0, listed, ""},
-      {{"--list-files", "ROOT/a\x1b]0;x\a"}, 0, "modules/\\x1b[2J.js\n", ""},
-      {{"--list-files", kCatalogue + "/nowhere"},
-       2,
-       "",
-       "words: " + kCatalogue + "/nowhere" + notCatalogue + "lstat " +
-           kCatalogue + "/nowhere/modules: no such file or directory\n"},
-  };
-  write("no-modules/retired-words", "flavor\n");
-  write("no-lines/retired-words", "flavor\n");
-  makeDir("no-lines/modules");
-  makeDir("list-a-directory/retired-words");
-  write("a\x1b]0;x\a/modules/\x1b[2J.js", "'a'");
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::PrintToString(row.args));
-    std::vector<std::string> args;
-    for (const std::string& arg : row.args)
-      args.push_back(withRoot(arg, dir()));
-    const RunOutput got = runWords(args, {"9.8.7", "https://x.example/"});
-    EXPECT_EQ(got.status, row.status);
-    EXPECT_EQ(got.out, row.out);
-    EXPECT_EQ(got.err, withRoot(row.err, dir()));
-  }
-  // The help names every format and every status.
-  const RunOutput help = runWords({"--help"});
-  EXPECT_EQ(help.status, 0);
-  for (std::string_view format : kFormatNames) {
-    EXPECT_NE(help.out.find("  " + std::string(format) + " "),
-              std::string::npos)
-        << format;
-  }
-  for (std::string_view status : {"  0  clean", "  1  findings", "  2  a"}) {
-    EXPECT_NE(help.out.find(status), std::string::npos) << status;
-  }
 }
 
 }  // namespace
