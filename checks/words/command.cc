@@ -2,11 +2,15 @@
 // with it, as usual for a command; everything after "--" is ROOT.
 #include "command.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "check/check.h"
 #include "messages/messages.h"
+#include "platform/error.h"
+#include "platform/path.h"
+#include "platform/quote.h"
 #include "report/report.h"
 
 namespace words {
@@ -38,20 +42,43 @@ constexpr std::string_view kUsage =
     "Exit status:\n"
     "  0  clean: no retired word and no daemon's line\n"
     "  1  findings were printed\n"
-    "  2  a fault stopped the check, a list is empty, or the command line\n"
-    "     is wrong\n";
-
-int usageError(std::ostream& err, const std::string& line) {
-  const std::string all = "words: " + line + "\n" + std::string(kUsage);
-  err.write(all.data(), static_cast<std::streamsize>(all.size()));
-  err.flush();
-  return 2;
-}
+    "  2  a fault stopped the check, a list is empty, the command line is\n"
+    "     wrong, or standard output could not be written\n";
 
 int print(std::ostream& out, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   return 0;
+}
+
+// One line that names what is wrong with the command line; the usage
+// itself is for --help, since a mistyped option wants the mistake shown,
+// not the whole help.
+int usageError(std::ostream& err, const std::string& problem) {
+  print(err, faultLine(problem + "; try 'words --help'") + "\n");
+  return 2;
+}
+
+// Returns the fault line `fault`, saying also that `root` is not a
+// catalogue when the fault is that one of the catalogue's own entries is
+// missing from it.
+std::string faultAt(std::string_view root, const std::string& fault) {
+  struct Entry {
+    std::string_view op;
+    std::string_view name;
+  };
+  constexpr Entry kEntries[] = {{"open", "retired-words"},
+                                {"lstat", "modules"},
+                                {"open", "retired-lines"}};
+  for (const Entry& entry : kEntries) {
+    const std::string path = joinPath({root, entry.name});
+    for (int errnum : {ENOENT, ENOTDIR}) {
+      if (fault == faultLine(osError(entry.op, path, errnum).message())) {
+        return notCatalogueLine(root, fault);
+      }
+    }
+  }
+  return fault;
 }
 
 // Prints the rel of each file that the check of `root` reads, in walk
@@ -60,14 +87,12 @@ int print(std::ostream& out, const std::string& text) {
 int printFiles(std::string_view root, std::ostream& out, std::ostream& err) {
   std::string all;
   const Error walkErr = walkModules(root, [&all](SelectedFile file) -> Error {
-    all += file.rel;
+    all += listedFileLine(file.rel);
     all += '\n';
     return {};
   });
   if (walkErr) {
-    const std::string line = faultLine(walkErr.message()) + "\n";
-    err.write(line.data(), static_cast<std::streamsize>(line.size()));
-    err.flush();
+    print(err, faultAt(root, faultLine(walkErr.message())) + "\n");
     return 2;
   }
   return print(out, all);
@@ -76,7 +101,7 @@ int printFiles(std::string_view root, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
-               std::ostream& err, std::string_view version) {
+               std::ostream& err, const ToolInfo& tool) {
   std::optional<std::string_view> root;
   Format format = Format::kText;
   bool listFiles = false;
@@ -91,7 +116,7 @@ int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
       return print(out, std::string(kUsage));
     }
     if (options && arg == "--version") {
-      return print(out, "words " + std::string(version) + "\n");
+      return print(out, "words " + std::string(tool.version) + "\n");
     }
     if (options && arg == "--list-files") {
       listFiles = true;
@@ -107,18 +132,21 @@ int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
         return usageError(err, "--format needs a format");
       }
       const std::optional<Format> named = formatNamed(name);
-      if (!named) return usageError(err, "unknown format " + std::string(name));
+      if (!named) return usageError(err, "unknown format " + quote(name));
       format = *named;
       continue;
     }
     if ((options && arg.size() > 1 && arg[0] == '-') || root) {
-      return usageError(err, "unexpected argument " + std::string(arg));
+      return usageError(err, "unexpected argument " + quote(arg));
     }
     root = arg;
   }
   if (listFiles) return printFiles(root.value_or(""), out, err);
-  const Outcome outcome = evaluate(root.value_or(""));
-  writeReport(format, outcome, out, err, version);
+  Outcome outcome = evaluate(root.value_or(""));
+  if (outcome.status == 2) {
+    outcome.fault = faultAt(root.value_or(""), outcome.fault);
+  }
+  writeReport(format, outcome, out, err, tool);
   return outcome.status;
 }
 

@@ -1,8 +1,10 @@
 // Every line that the check prints for a user to read, made in one place:
 // the finding lines of both kinds, the summaries, the fault line, and the
 // messages of the faults that the check finds in its lists. Each is made
-// from plain values; when a line is printed, and in which form, is left to
-// the callers.
+// from plain values, and what a line takes from a file name, a list or a
+// fault is shown with its control characters escaped, so that no such
+// value can break a line, forge one or reach a terminal as a command. When
+// a line is printed, and in which form, is left to the callers.
 #ifndef WORDS_MESSAGES_MESSAGES_H_
 #define WORDS_MESSAGES_MESSAGES_H_
 
@@ -12,15 +14,26 @@
 
 namespace words {
 
+// Returns `s` with each control character that could end, forge or hide a
+// line written as an escape: a byte below 0x20 and DEL (0x7f) as \xhh, the
+// C1 controls U+0080 to U+009F and the bidirectional controls U+061C,
+// U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069 as \uhhhh (hex
+// digits lower case). Every other byte stands unchanged, bytes that are not
+// part of valid UTF-8 and backslashes included; a string made by quote()
+// holds none of these characters and comes back as it is.
+// Example: escapeControls("a\nb\xE2\x80\xAE") == "a\\x0ab\\u202e"
+std::string escapeControls(std::string_view s);
+
 // Returns the finding line of a retired word:
 // "FILE:LINE: %q is retired — in %q" with the word as listed and the
-// excerpt.
+// excerpt; FILE goes through escapeControls.
 std::string wordFindingLine(std::string_view file, std::int64_t line,
                             std::string_view word, std::string_view excerpt);
 
 // Returns the finding line of a daemon's line: "FILE:LINE: `D C` is a
 // daemon's line — the operator types `qir …` (kelda/hq ADR 0272) — in %q"
-// with the daemon and the command as listed and the excerpt.
+// with the daemon and the command as listed and the excerpt; FILE, D and C
+// go through escapeControls.
 std::string daemonFindingLine(std::string_view file, std::int64_t line,
                               std::string_view daemon, std::string_view command,
                               std::string_view excerpt);
@@ -37,7 +50,8 @@ std::string cleanSummary(std::int64_t words, std::int64_t lines,
                          std::int64_t strings, std::int64_t files);
 
 // Returns the fault line of a fault whose message is `message`:
-// "words: MESSAGE".
+// "words: MESSAGE", MESSAGE through escapeControls, so that a fault is
+// always one line.
 std::string faultLine(std::string_view message);
 
 // The messages of a list without entries.
@@ -65,6 +79,18 @@ std::string outsideCatalogueMessage(std::string_view path);
 
 // "WHAT: cannot allocate memory", for a step that ran out of memory.
 std::string outOfMemoryMessage(std::string_view what);
+
+// The fault line for a ROOT that is not a catalogue, made from `fault`,
+// the fault line that says which of its entries is missing ("words: open
+// ROOT/retired-words: no such file or directory"): "words: ROOT is not a
+// catalogue (a directory holding retired-words, retired-lines and
+// modules/): " and `fault` after its "words: ". ROOT is "." for "" and
+// goes through escapeControls.
+std::string notCatalogueLine(std::string_view root, std::string_view fault);
+
+// The line that lists a file the check reads: `rel` through
+// escapeControls.
+std::string listedFileLine(std::string_view rel);
 
 }  // namespace words
 

@@ -1,7 +1,9 @@
 // The report forms. JSON and SARIF are written through the JSON writer,
-// whose every string goes through encodeJsonString; the GitHub form escapes
-// what a workflow command line requires. Each report is built whole
-// in memory and written at once, so a reader never sees half of one.
+// whose every string goes through encodeJsonString; the text and GitHub
+// forms take their lines from the messages, which escape control
+// characters, and the GitHub form escapes on top what a workflow command
+// line requires. Each report is built whole in memory and written at once,
+// so a reader never sees half of one.
 #include "report/report.h"
 
 #include <cstdint>
@@ -83,21 +85,21 @@ void writeResult(JsonWriter& json, const Finding& f) {
   json.member("uri", uriOfPath(f.file));
   json.member("uriBaseId", "ROOT");
   json.close('}');
-  // Line 0 means the line is not known; SARIF lines count from 1.
-  if (f.line > 0) {
-    json.name("region");
-    json.open('{');
-    json.member("startLine", f.line);
-    json.close('}');
-  }
+  // Line 0 means the line is not known. SARIF lines count from 1, and a
+  // result without a start line is placed nowhere by code scanning, so it
+  // points at the top of the file; the message keeps the 0.
+  json.name("region");
+  json.open('{');
+  json.member("startLine", f.line > 0 ? f.line : std::int64_t{1});
+  json.close('}');
   json.close('}');
   json.close('}');
   json.close(']');
   json.close('}');
 }
 
-// Writes `report` whole and flushes; failures to write are ignored, since
-// there is no other place to report them.
+// Writes `report` whole and flushes; a failure stays in the stream's state
+// (and, for the programs' streams, in their buffers; see output.h).
 void writeWhole(std::ostream& stream, const std::string& report) {
   stream.write(report.data(), static_cast<std::streamsize>(report.size()));
   stream.flush();
@@ -164,7 +166,7 @@ std::string jsonReport(const Outcome& outcome) {
   return json.done();
 }
 
-std::string sarifReport(const Outcome& outcome, std::string_view version) {
+std::string sarifReport(const Outcome& outcome, const ToolInfo& tool) {
   JsonWriter json;
   json.open('{');
   json.member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
@@ -177,7 +179,8 @@ std::string sarifReport(const Outcome& outcome, std::string_view version) {
   json.name("driver");
   json.open('{');
   json.member("name", "words");
-  json.member("version", version);
+  json.member("version", tool.version);
+  json.member("informationUri", tool.informationUri);
   writeRules(json);
   json.close('}');
   json.close('}');
@@ -215,8 +218,9 @@ std::string sarifReport(const Outcome& outcome, std::string_view version) {
 std::string githubReport(const Outcome& outcome) {
   std::string all;
   for (const Finding& f : outcome.findings) {
-    all += "::error file=" + escapeGithubProperty(f.file);
+    all += "::error file=" + escapeGithubProperty(escapeControls(f.file));
     if (f.line > 0) all += ",line=" + std::to_string(f.line);
+    all += ",title=" + escapeGithubProperty(kindId(f.kind));
     all += "::" + escapeGithubData(f.message) + "\n";
   }
   // The summary is plain log text: an annotation for it would repeat the
@@ -278,7 +282,7 @@ std::string uriOfPath(std::string_view path) {
 }
 
 void writeReport(Format format, const Outcome& outcome, std::ostream& out,
-                 std::ostream& err, std::string_view version) {
+                 std::ostream& err, const ToolInfo& tool) {
   if (outcome.status == 2) {
     writeWhole(err, outcome.fault + "\n");
     return;
@@ -291,7 +295,7 @@ void writeReport(Format format, const Outcome& outcome, std::ostream& out,
       writeWhole(out, jsonReport(outcome));
       return;
     case Format::kSarif:
-      writeWhole(out, sarifReport(outcome, version));
+      writeWhole(out, sarifReport(outcome, tool));
       return;
     case Format::kGithub:
       writeWhole(out, githubReport(outcome));
@@ -300,7 +304,7 @@ void writeReport(Format format, const Outcome& outcome, std::ostream& out,
 }
 
 void writeText(const Outcome& outcome, std::ostream& out, std::ostream& err) {
-  writeReport(Format::kText, outcome, out, err, "");
+  writeReport(Format::kText, outcome, out, err, {});
 }
 
 }  // namespace words

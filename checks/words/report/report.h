@@ -48,20 +48,30 @@ std::string textReport(const Outcome& outcome);
 // that is not valid UTF-8 becomes U+FFFD. REQUIRES: status 0 or 1.
 std::string jsonReport(const Outcome& outcome);
 
-// Returns a SARIF 2.1.0 log with one run: the tool "words" at `version` with
-// one rule per finding kind (index 0 "retired-word", index 1
-// "daemons-line"), one result per finding, in order, with level "error",
-// the finding line as its message and a physical location whose artifact
-// URI is the file relative to the catalogue root (uriBaseId "ROOT"),
-// percent-encoded, and whose region.startLine is the line (no region for a
-// line of 0). The status and the summary stand in the run's invocation and
-// properties. REQUIRES: status 0 or 1.
-std::string sarifReport(const Outcome& outcome, std::string_view version);
+// What a SARIF log says of the tool that wrote it.
+struct ToolInfo {
+  std::string_view version;         // "words --version" without "words "
+  std::string_view informationUri;  // where to learn more about the tool
+};
+
+// Returns a SARIF 2.1.0 log with one run: the tool "words" at tool.version,
+// with tool.informationUri and one rule per finding kind (index 0
+// "retired-word", index 1 "daemons-line"), one result per finding, in
+// order, with level "error", the finding line as its message and a
+// physical location whose artifact URI is the file relative to the
+// catalogue root (uriBaseId "ROOT"), percent-encoded, and whose
+// region.startLine is the line. A finding whose line is not known (0)
+// points at line 1, since code-scanning consumers place a result only by
+// its start line; its message still says line 0. The status and the
+// summary stand in the run's invocation and properties.
+// REQUIRES: status 0 or 1.
+std::string sarifReport(const Outcome& outcome, const ToolInfo& tool);
 
 // Returns one GitHub workflow command per finding,
-// "::error file=FILE,line=LINE::MESSAGE" (no ",line=" for a line of 0), and
-// then the summary line as plain log text, each followed by a line break.
-// FILE is escaped by escapeGithubProperty, MESSAGE (the finding line) by
+// "::error file=FILE,line=LINE,title=RULE::MESSAGE" (no ",line=" for a line
+// of 0; RULE is kindId), and then the summary line as plain log text, each
+// followed by a line break. FILE is the file through escapeControls and
+// then escapeGithubProperty, MESSAGE (the finding line) goes through
 // escapeGithubData. REQUIRES: status 0 or 1.
 std::string githubReport(const Outcome& outcome);
 
@@ -80,12 +90,13 @@ std::string uriOfPath(std::string_view path);
 
 // Prints `outcome` in `format`. Status 2: the fault line and a line break
 // on `err` and nothing on `out`, whatever the format. Otherwise the report
-// on `out`, written whole and flushed; failures to write are ignored.
+// on `out`, written whole and flushed. Whether the writes succeeded is the
+// streams' to tell (see output.h).
 void writeReport(Format format, const Outcome& outcome, std::ostream& out,
-                 std::ostream& err, std::string_view version);
+                 std::ostream& err, const ToolInfo& tool);
 
-// writeReport in the text form, which names no version: what the check's
-// run prints.
+// writeReport in the text form, which names no tool: what the check's run
+// prints.
 void writeText(const Outcome& outcome, std::ostream& out, std::ostream& err);
 
 }  // namespace words

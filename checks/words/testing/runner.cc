@@ -1,16 +1,23 @@
 // The test runner's report and temporary directories, as a GoogleTest
-// listener that takes the place of the default printer.
+// listener that takes the place of the default printer, and the check that
+// the report reached standard output.
 #include "testing/runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "messages/messages.h"
 #include "platform/fs.h"
+#include "report/output.h"
 
 namespace words {
 
@@ -110,7 +117,8 @@ int runTests(int argc, char** argv) {
       verbose = true;
       continue;
     }
-    std::cerr << argv[0] << ": unknown argument " << arg
+    std::cerr << escapeControls(argv[0]) << ": unknown argument "
+              << escapeControls(arg)
               << " (the runner takes -v, --verbose and GoogleTest's --gtest_* "
                  "flags)\n";
     return 2;
@@ -119,7 +127,25 @@ int runTests(int argc, char** argv) {
       testing::UnitTest::GetInstance()->listeners();
   delete listeners.Release(listeners.default_result_printer());
   listeners.Append(new TerseReport(verbose));
-  return RUN_ALL_TESTS();
+
+  // Everything the cases and the report print goes through a buffer that
+  // keeps the first failed write, so that a verdict nobody could read is
+  // not taken for one; a reader that closed the pipe gets EPIPE, not the
+  // end of the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  FdOutputBuffer out(STDOUT_FILENO, "standard output");
+  std::streambuf* const previous = std::cout.rdbuf(&out);
+  const int status = RUN_ALL_TESTS();
+  std::cout.rdbuf(previous);
+  Error writeErr = out.err();
+  // GoogleTest's own lists (--gtest_list_tests) go through stdio, which
+  // flushes them itself and keeps only a flag when that fails. NOTE: errno
+  // is then the reason of stdio's failed write, as nothing runs after the
+  // listing that could set it again.
+  if (!writeErr && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    writeErr = osError("write", "standard output", errno != 0 ? errno : EIO);
+  }
+  return statusAfterOutput(status, writeErr, std::cerr);
 }
 
 }  // namespace words

@@ -14,7 +14,9 @@
 namespace words {
 
 // Runs every selected case and returns 0 when none failed and 1 otherwise;
-// 2 when the command line holds an argument that is no runner option.
+// 2 when the command line holds an argument that is no runner option, or
+// when standard output could not be written (then with one line on
+// standard error; a pipe whose reader is gone is no such failure).
 int runTests(int argc, char** argv);
 
 // Returns a fresh directory for the running case; it is removed with all it

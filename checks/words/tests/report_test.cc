@@ -1,7 +1,8 @@
 // Unit tests of the words command's report forms: each form over the example
 // catalogue against its stored report, the JSON and SARIF reports read back
 // with the JSON reader, the escapes of GitHub lines and SARIF URIs over
-// awkward file names, faults in every form, and the command line.
+// awkward file names, control characters from file names, lists and faults,
+// and faults in every form. The command line is command_test.cc's.
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,28 @@ namespace {
 
 const std::string kExamples = WORDS_EXAMPLES_DIR;
 const std::string kCatalogue = kExamples + "/catalogue";
-// The version that the stored SARIF report names.
-constexpr std::string_view kStoredVersion = "0.1.0";
+// The tool that the stored SARIF report names.
+constexpr ToolInfo kStoredTool = {
+    "0.1.0", "https://users.noreply.c-seed-817df188.example/words"};
 
 RunOutput runWords(const std::vector<std::string>& args,
-                   std::string_view version = kStoredVersion) {
+                   const ToolInfo& tool = kStoredTool) {
   const std::vector<std::string_view> views(args.begin(), args.end());
   std::ostringstream out, err;
   RunOutput got;
-  got.status = runCommand(views, out, err, version);
+  got.status = runCommand(views, out, err, tool);
   got.out = out.str();
   got.err = err.str();
   return got;
+}
+
+// Replaces each "ROOT" in `s` with `root`.
+std::string withRoot(std::string s, const std::string& root) {
+  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
+       at = s.find("ROOT", at + root.size())) {
+    s.replace(at, 4, root);
+  }
+  return s;
 }
 
 std::string stored(std::string_view name) {
@@ -127,7 +138,10 @@ TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
   ASSERT_EQ(follow(log, {"runs"}).elements.size(), 1u);
   const JsonValue& run = follow(log, {"runs", "0"});
   EXPECT_EQ(follow(run, {"tool", "driver", "name"}).string, "words");
-  EXPECT_EQ(follow(run, {"tool", "driver", "version"}).string, kStoredVersion);
+  EXPECT_EQ(follow(run, {"tool", "driver", "version"}).string,
+            kStoredTool.version);
+  EXPECT_EQ(follow(run, {"tool", "driver", "informationUri"}).string,
+            kStoredTool.informationUri);
   const JsonValue& rules = follow(run, {"tool", "driver", "rules"});
   ASSERT_EQ(rules.elements.size(), 2u);
   EXPECT_EQ(follow(rules, {"0", "id"}).string, "retired-word");
@@ -146,12 +160,9 @@ TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
         follow(got, {"locations", "0", "physicalLocation"});
     EXPECT_EQ(follow(where, {"artifactLocation", "uri"}).string, want.file);
     EXPECT_EQ(follow(where, {"artifactLocation", "uriBaseId"}).string, "ROOT");
-    if (want.line == 0) {
-      EXPECT_EQ(member(where, "region"), nullptr);
-    } else {
-      EXPECT_EQ(follow(where, {"region", "startLine"}).number,
-                static_cast<double>(want.line));
-    }
+    // A line that is not known (0) points at the top of the file.
+    EXPECT_EQ(follow(where, {"region", "startLine"}).number,
+              static_cast<double>(want.line == 0 ? 1 : want.line));
   }
   EXPECT_EQ(follow(run, {"properties", "summary", "text"}).string,
             summaryLine(outcome));
@@ -169,18 +180,20 @@ TEST_F(ReportCatalogueTest, GithubLinesEscapeMessagesAndProperties) {
   write("modules/m/module.json", R"({"description": "fl\u0061vor"})");
   const RunOutput got = runHere("github");
   EXPECT_EQ(got.status, 1);
+  // The controls of the name are escaped before the workflow command's own
+  // escapes, so no %0D or %0A is left to stand for them.
   EXPECT_EQ(got.out,
-            "::error file=modules/m/50%25%2Ca%3Ab%0D%0Ac.ts,line=2::modules/m/"
-            "50%25,a:b%0D%0Ac.ts:2: \"flavor\" is retired \u2014 in \"a "
-            "flavor, 100%25\"\n"
-            "::error file=modules/m/module.json::modules/m/module.json:0: "
-            "\"flavor\" is retired \u2014 in \"flavor\"\n"
+            "::error file=modules/m/50%25%2Ca%3Ab\\x0d\\x0ac.ts,line=2,title="
+            "retired-word::modules/m/50%25,a:b\\x0d\\x0ac.ts:2: \"flavor\" is "
+            "retired \u2014 in \"a flavor, 100%25\"\n"
+            "::error file=modules/m/module.json,title=retired-word::modules/m/"
+            "module.json:0: \"flavor\" is retired \u2014 in \"flavor\"\n"
             "words: 2 use(s) of a word the glossary retired (kelda/hq ADR "
             "0244) \u2014 say it in the glossary's word\n");
   EXPECT_EQ(got.err, "");
 }
 
-TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesHaveNoRegion) {
+TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesPointAtLineOne) {
   write("modules/m/a b%\u00e9\n.ts", "'flavor'");
   write("modules/m/module.json", R"({"description": "fl\u0061vor"})");
   auto [log, err] = decodeJson(runHere("sarif").out);
@@ -197,7 +210,11 @@ TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesHaveNoRegion) {
   EXPECT_EQ(
       follow(second, {"physicalLocation", "artifactLocation", "uri"}).string,
       "modules/m/module.json");
-  EXPECT_EQ(member(follow(second, {"physicalLocation"}), "region"), nullptr);
+  EXPECT_EQ(follow(second, {"physicalLocation", "region", "startLine"}).number,
+            1);
+  EXPECT_NE(follow(results, {"1", "message", "text"})
+                .string.find("modules/m/module.json:0: "),
+            std::string::npos);
 }
 
 TEST_F(ReportCatalogueTest, DaemonsLinesNameTheDaemonAndTheCommand) {
@@ -268,7 +285,9 @@ TEST_F(ReportCatalogueTest, AFaultIsOneLineOnStandardErrorInEachFormat) {
   };
   const std::vector<Row> rows = {
       {"retired-words missing", "",
-       "words: open ROOT/retired-words: no such file or directory\n"},
+       "words: ROOT is not a catalogue (a directory holding retired-words, "
+       "retired-lines and modules/): open ROOT/retired-words: no such file or "
+       "directory\n"},
       {"retired-words without entries", "# none\n",
        "words: retired-words lists no word \u2014 the check would pass on "
        "anything\n"},
@@ -279,82 +298,83 @@ TEST_F(ReportCatalogueTest, AFaultIsOneLineOnStandardErrorInEachFormat) {
     } else {
       write("retired-words", row.listContent);
     }
-    std::string want = row.err;
-    if (const std::size_t root = want.find("ROOT"); root != std::string::npos) {
-      want.replace(root, 4, dir());
-    }
     for (std::string_view format : kFormatNames) {
       SCOPED_TRACE(row.name + ", " + std::string(format));
       const RunOutput got = runHere(format);
       EXPECT_EQ(got.status, 2);
       EXPECT_EQ(got.out, "");
-      EXPECT_EQ(got.err, want);
+      EXPECT_EQ(got.err, withRoot(row.err, dir()));
     }
   }
 }
 
-TEST(ReportTest, TheCommandLineChoosesTheFormatOrSaysWhatIsWrong) {
+// What the forms show of a file name, a retired line and a fault that hold
+// controls: every line stays one line, and nothing reaches a terminal or a
+// workflow log raw.
+TEST_F(ReportCatalogueTest, ControlsFromNamesListsAndFaultsAreEscaped) {
   struct Row {
-    std::vector<std::string> args;
+    std::string name;
+    std::string file;     // written under modules/m/
+    std::string content;  // of the file
+    std::string format;
     int status;
-    std::string out;      // "" for any output
-    std::string errHead;  // the first line on standard error
+    std::string out;  // "ROOT" stands for the catalogue's root
+    std::string err;
   };
+  const std::string word =
+      " \"flavor\" is retired \u2014 in \"flavor\"\n"
+      "words: 1 use(s) of a word the glossary retired (kelda/hq ADR 0244) "
+      "\u2014 say it in the glossary's word\n";
   const std::vector<Row> rows = {
-      {{"--version"}, 0, "words 9.8.7\n", ""},
-      {{"--format=xml", kCatalogue}, 2, "", "words: unknown format xml"},
-      {{"--format="}, 2, "", "words: unknown format "},
-      {{"--format"}, 2, "", "words: --format needs a format"},
-      {{"--formats=json"}, 2, "", "words: unexpected argument --formats=json"},
-      {{"-x"}, 2, "", "words: unexpected argument -x"},
-      {{kCatalogue, kCatalogue},
-       2,
-       "",
-       "words: unexpected argument " + kCatalogue},
-      {{"--", "-x"},
-       2,
-       "",
-       "words: open -x/retired-words: no such file or directory"},
-      // The files the check reads, in the order it reads them; the test
-      // directory is skipped.
-      {{"--list-files", kCatalogue},
-       0,
-       "modules/beacon/beacon.js\n"
-       "modules/beacon/module.json\n"
-       "modules/relay/module.json\n"
-       "modules/relay/ui/panel.ts\n",
+      {"a terminal's title and clear in a name", "\x1b]0;x\a\x1b[2Ja.js",
+       "'flavor'", "text", 1, "modules/m/\\x1b]0;x\\x07\\x1b[2Ja.js:1:" + word,
        ""},
-      {{kCatalogue, "--list-files"},
-       0,
-       "modules/beacon/beacon.js\n"
-       "modules/beacon/module.json\n"
-       "modules/relay/module.json\n"
-       "modules/relay/ui/panel.ts\n",
+      {"a line feed forging a clean summary", "a\nwords: 2 none.js", "'flavor'",
+       "text", 1, "modules/m/a\\x0awords: 2 none.js:1:" + word, ""},
+      {"a bidirectional override and a C1 control", "a\u202e\u0085sj.js",
+       "'flavor'", "text", 1, "modules/m/a\\u202e\\u0085sj.js:1:" + word, ""},
+      {"DEL, a non-breaking space and a byte that is not UTF-8",
+       "a\x7f\u00a0\xff.js", "'flavor'", "text", 1,
+       "modules/m/a\\x7f\u00a0\xff.js:1:" + word, ""},
+      {"a GitHub line whose name holds a workflow command", "a\n::error::x.js",
+       "'flavor'", "github", 1,
+       "::error "
+       "file=modules/m/a\\x0a%3A%3Aerror%3A%3Ax.js,line=1,title=retired-"
+       "word::modules/m/a\\x0a::error::x.js:1:" +
+           word,
        ""},
-      {{"--list-files", kCatalogue + "/nowhere"},
-       2,
-       "",
-       "words: lstat " + kCatalogue +
-           "/nowhere/modules: no such file or directory"},
+      {"a line directive that holds line feeds", "a.go",
+       "package a\n/*line x\n::error file=README.md,line=1::forged:3*/ #\n",
+       "github", 2, "",
+       "words: modules/m/a.go: modules/m/x\\x0a::error file=README.md,line=1::"
+       "forged:3: "
+       "illegal character U+0023 '#'\n"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::PrintToString(row.args));
-    const RunOutput got = runWords(row.args, "9.8.7");
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    write("modules/m/" + row.file, row.content);
+    const RunOutput got = runHere(row.format);
     EXPECT_EQ(got.status, row.status);
-    EXPECT_EQ(got.out, row.out);
-    EXPECT_EQ(got.err.substr(0, got.err.find('\n')), row.errHead);
+    EXPECT_EQ(got.out, withRoot(row.out, dir()));
+    EXPECT_EQ(got.err, withRoot(row.err, dir()));
   }
-  // The help names every format and every status.
-  const RunOutput help = runWords({"--help"});
-  EXPECT_EQ(help.status, 0);
-  for (std::string_view format : kFormatNames) {
-    EXPECT_NE(help.out.find("  " + std::string(format) + " "),
-              std::string::npos)
-        << format;
-  }
-  for (std::string_view status : {"  0  clean", "  1  findings", "  2  a"}) {
-    EXPECT_NE(help.out.find(status), std::string::npos) << status;
-  }
+}
+
+TEST_F(ReportCatalogueTest, ControlsInARetiredLineAreEscaped) {
+  write("retired-lines", "trel\x1b[2J-controller push\u202e\n");
+  write("modules/m/a.ts", "'run `trel\x1b[2J-controller push\u202e` now'");
+  const RunOutput got = runHere("text");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out,
+            "modules/m/a.ts:1: `trel\\x1b[2J-controller push\\u202e` is a "
+            "daemon's line \u2014 the operator types `qir \u2026` (kelda/hq "
+            "ADR 0272) \u2014 in \"run `trel\\u001b[2J-controller "
+            "push\\u202e` now\"\n"
+            "words: 1 daemon's line(s) in what a module shows \u2014 the "
+            "operator types one command, qir (kelda/hq ADR 0272)\n");
+  EXPECT_EQ(got.err, "");
 }
 
 }  // namespace

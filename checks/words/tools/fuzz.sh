@@ -23,8 +23,8 @@ BUILD_DIR="$build" "$here/tools/build.sh" -DCMAKE_CXX_COMPILER=clang++ \
 # deepest nesting (json_strings) and for many lines and literals; the list
 # reader's input expands runs, so short inputs reach its longest lines.
 declare -A max_len=([script_strings]=16384 [json_strings]=32768 [lists]=4096
-                    [match]=8192 [go_strings]=16384)
-targets=(script_strings json_strings lists match go_strings)
+                    [match]=8192 [go_strings]=16384 [report]=4096)
+targets=(script_strings json_strings lists match go_strings report)
 
 rm -rf "$work"
 pids=()

@@ -6,12 +6,13 @@
 # 1000 levels deep and deeper than a path can name, symbolic-link loops,
 # binary files and devices under selected names, files that vanish
 # between the listing and the reading, files and directories that may not
-# be read (as an unprivileged user), and standard output that cannot be
-# written. Each case checks the status, the whole output (the finding lines,
-# the summary or the one fault line) and that the run ends within its time
-# and memory. Inputs are made in a temporary directory that is removed at
-# the end. Not part of the unit tests: it takes about a minute, 750 MB of
-# memory and 400 MB of disk.
+# be read (as an unprivileged user), standard output that cannot be
+# written, and names, retired lines and line directives full of control
+# characters. Each case checks the status, the whole output (the finding
+# lines, the summary or the one fault line; for the controls, a property of
+# every line) and that the run ends within its time and memory. Inputs are
+# made in a temporary directory that is removed at the end. Not part of the
+# unit tests: it takes about a minute, 750 MB of memory and 400 MB of disk.
 #   tools/stress.sh [CASE…]     (all cases by default; see `cases` below)
 # BUILD_DIR (default checks/words/build) says where the command is built.
 set -euo pipefail
@@ -393,27 +394,48 @@ case_unreadable() {
   rm -rf "$root"
 }
 
-# Writes that fail must not end the process before its status: standard
-# output on a full disk, closed, or a pipe that nobody reads.
+# Writes that fail: standard output on a full disk or closed is a fault of
+# its own (status 2 and one line on standard error), in both programs; a
+# pipe that nobody reads keeps the quiet end and the check's status.
 case_output() {
   local root=$tmp/output status
+  local full="words: write standard output: no space left on device"
+  local closed="words: write standard output: bad file descriptor"
   catalogue "$root"
   echo "'the control plane'" >"$root/modules/a.js"
   status=0
   /usr/bin/time -f '%e %M' -o "$tmp/io/time" "$words" "$root" \
     >/dev/full 2>"$tmp/io/err" || status=$?
   : >"$tmp/io/out"
-  report "standard output on a full disk" 1 "$status" 10 256 "" ""
+  report "standard output on a full disk" 2 "$status" 10 256 "" "$full"
   status=0
-  /usr/bin/time -f '%e %M' -o "$tmp/io/time" "$words" "$root" \
-    >&- 2>"$tmp/io/err" || status=$?
-  report "standard output closed" 1 "$status" 10 256 "" ""
+  # Closed for the command only: a descriptor that time opens must not
+  # take the number of standard output.
+  /usr/bin/time -f '%e %M' -o "$tmp/io/time" bash -c 'exec "$@" >&-' _ \
+    "$words" "$root" 2>"$tmp/io/err" || status=$?
+  report "standard output closed" 2 "$status" 10 256 "" "$closed"
   set +e
   /usr/bin/time -f '%e %M' -o "$tmp/io/time" "$words" "$root" \
     2>"$tmp/io/err" | (exec 0<&-)
   status=${PIPESTATUS[0]}
   set -e
   report "standard output a pipe that nobody reads" 1 "$status" 10 256 "" ""
+  # The test program, in checks/words of the catalogue, with findings.
+  mkdir -p "$root/checks/words"
+  cp "$build/words_test" "$tmp/words_test"
+  status=0
+  (cd "$root/checks/words" &&
+    /usr/bin/time -f '%e %M' -o "$tmp/io/time" "$tmp/words_test" \
+      >/dev/full 2>"$tmp/io/err") || status=$?
+  report "the test program's output on a full disk" 2 "$status" 10 256 "" \
+    "$full"
+  set +e
+  (cd "$root/checks/words" &&
+    /usr/bin/time -f '%e %M' -o "$tmp/io/time" "$tmp/words_test" \
+      2>"$tmp/io/err" | (exec 0<&-); exit "${PIPESTATUS[0]}")
+  status=$?
+  set -e
+  report "the test program into a pipe nobody reads" 1 "$status" 10 256 "" ""
   rm "$root/retired-lines"
   rm "$root/modules/a.js"
   status=0
@@ -424,8 +446,96 @@ case_output() {
   rm -rf "$root"
 }
 
+# controlled NAME STATUS OUT ERR PREFIX ROOT [ARG…]: runs the command with
+# ARG… over ROOT and checks its status, that standard output has OUT lines
+# and standard error ERR, that each line of standard output begins with
+# PREFIX (an extended regular expression), so that none is forged, and a
+# property of both streams: no byte below 0x20 except the line feed that
+# ends each line, no DEL, and no C1 or bidirectional control in UTF-8.
+controlled() {
+  local name=$1 want=$2 outLines=$3 errLines=$4 prefix=$5 root=$6
+  shift 6
+  local status=0 elapsed kb f problems=()
+  local raw='[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xd8\x9c|\xe2\x80[\x8e\x8f\xaa-\xae]|\xe2\x81[\xa6-\xa9]'
+  /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 10 \
+    "$words" "$@" "$root" >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
+  read -r elapsed kb < <(tail -n 1 "$tmp/io/time")
+  [ "$status" = "$want" ] || problems+=("status $status, want $want")
+  [ "$(wc -l <"$tmp/io/out")" -eq "$outLines" ] ||
+    problems+=("$(wc -l <"$tmp/io/out") lines on standard output, want $outLines")
+  [ "$(wc -l <"$tmp/io/err")" -eq "$errLines" ] ||
+    problems+=("$(wc -l <"$tmp/io/err") lines on standard error, want $errLines")
+  for f in out err; do
+    if LC_ALL=C grep -aqP "$raw" "$tmp/io/$f"; then
+      problems+=("a raw control on standard $f")
+    fi
+    if [ -s "$tmp/io/$f" ] && [ -n "$(tail -c 1 "$tmp/io/$f")" ]; then
+      problems+=("standard $f does not end with a line feed")
+    fi
+  done
+  if LC_ALL=C grep -avqE "^($prefix)" "$tmp/io/out"; then
+    problems+=("a line of standard output that the command does not print")
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    printf 'stress: %-40s ok: status %s, %5.1f s, %5d MB\n' "$name" \
+      "$status" "$elapsed" $((kb / 1024))
+    return
+  fi
+  failed=1
+  printf 'stress: %-40s FAILED: %s\n' "$name" "$(IFS=';'; echo "${problems[*]}")"
+  head -n 5 "$tmp/io/out" "$tmp/io/err" | cut -c 1-300 | cat -A | sed 's/^/    /'
+}
+
+# File names, retired lines and line directives that hold every control
+# byte (NUL and "/" cannot stand in a name), the C1 controls and the
+# bidirectional controls: each finding stays one line of the text and the
+# GitHub form, a fault stays one line, and none of them holds a raw control.
+case_controls() {
+  local root=$tmp/controls b n=0 name
+  catalogue "$root"
+  mkdir -p "$root/modules/c"
+  for b in $(seq 1 31) 127; do
+    name=$(printf "c\\x$(printf %02x "$b")x.js")
+    echo "'a flavor'" >"$root/modules/c/$name"
+    n=$((n + 1))
+  done
+  for name in $'\xc2\x80' $'\xc2\x85' $'\xc2\x9b' $'\xc2\x9f' $'\xd8\x9c' \
+    $'\xe2\x80\x8e' $'\xe2\x80\x8f' $'\xe2\x80\xaa' $'\xe2\x80\xae' \
+    $'\xe2\x81\xa6' $'\xe2\x81\xa9' $'\x1b]0;x\x07\x1b[2J' \
+    $'a\nwords: 2 retired words and 2 daemons\' lines, none in the 1 strings of 1 files\n' \
+    $'b\n::error file=README.md,line=1::forged'; do
+    echo "'a flavor'" >"$root/modules/c/u${name}x.ts"
+    n=$((n + 1))
+  done
+  controlled "controls in names, text" 1 $((n + 1)) 0 'modules/|words: ' \
+    "$root"
+  controlled "controls in names, github" 1 $((n + 1)) 0 '::error file=|words: ' \
+    "$root" --format=github
+  # The daemon's line check, over names and a retired line with controls.
+  printf 'substrate\n' >"$root/retired-words"
+  printf 'trel\x1b[2J\xe2\x80\xae-controller push\x7f\n' >"$root/retired-lines"
+  printf "'run \`trel\\x1b[2J\xe2\x80\xae-controller push\\x7f\` now'\n" |
+    sed 's/\\x1b/\x1b/; s/\\x7f/\x7f/' >"$root/modules/c/d"$'\n\x1b[2J'"x.ts"
+  controlled "controls in a retired line, text" 1 2 0 'modules/|words: ' \
+    "$root"
+  controlled "controls in a retired line, github" 1 2 0 \
+    '::error file=|words: ' "$root" --format=github
+  # Faults: a line directive with controls, then a name with controls.
+  rm -rf "$root/modules/c"
+  mkdir -p "$root/modules/c"
+  printf 'package c\n/*line x\x1b]0;x\x07\n::error file=README.md,line=1::forged\xe2\x80\xae:3*/ #\n' \
+    >"$root/modules/c/a.go"
+  controlled "controls in a line directive's fault" 2 0 1 'words: ' "$root"
+  controlled "controls in a line directive's fault, github" 2 0 1 'words: ' \
+    "$root" --format=github
+  rm "$root/modules/c/a.go"
+  printf '#\n' >"$root/modules/c/e"$'\x1b[2J\n\xc2\x9b'"x.go"
+  controlled "controls in a faulty file's name" 2 0 1 'words: ' "$root"
+  rm -rf "$root"
+}
+
 cases=(go200 js200 line100 deepJson descriptions manyFiles deepTree links
-       binary special vanish unreadable output)
+       binary special vanish unreadable output controls)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do
   "case_$c"
