@@ -85,13 +85,15 @@ void writeResult(JsonWriter& json, const Finding& f) {
   json.member("uri", uriOfPath(f.file));
   json.member("uriBaseId", "ROOT");
   json.close('}');
-  // Line 0 means the line is not known. SARIF lines count from 1, and a
-  // result without a start line is placed nowhere by code scanning, so it
-  // points at the top of the file; the message keeps the 0.
-  json.name("region");
-  json.open('{');
-  json.member("startLine", f.line > 0 ? f.line : std::int64_t{1});
-  json.close('}');
+  // Line 0 means the line is not known; SARIF lines count from 1. Without
+  // a region the result stands for the whole file, which is true, where a
+  // made-up line 1 would point at the wrong place.
+  if (f.line > 0) {
+    json.name("region");
+    json.open('{');
+    json.member("startLine", f.line);
+    json.close('}');
+  }
   json.close('}');
   json.close('}');
   json.close(']');

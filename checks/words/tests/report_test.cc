@@ -160,9 +160,13 @@ TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
         follow(got, {"locations", "0", "physicalLocation"});
     EXPECT_EQ(follow(where, {"artifactLocation", "uri"}).string, want.file);
     EXPECT_EQ(follow(where, {"artifactLocation", "uriBaseId"}).string, "ROOT");
-    // A line that is not known (0) points at the top of the file.
-    EXPECT_EQ(follow(where, {"region", "startLine"}).number,
-              static_cast<double>(want.line == 0 ? 1 : want.line));
+    // A line that is not known (0) gets no region: the whole file.
+    if (want.line == 0) {
+      EXPECT_EQ(member(where, "region"), nullptr);
+    } else {
+      EXPECT_EQ(follow(where, {"region", "startLine"}).number,
+                static_cast<double>(want.line));
+    }
   }
   EXPECT_EQ(follow(run, {"properties", "summary", "text"}).string,
             summaryLine(outcome));
@@ -210,8 +214,7 @@ TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesPointAtLineOne) {
   EXPECT_EQ(
       follow(second, {"physicalLocation", "artifactLocation", "uri"}).string,
       "modules/m/module.json");
-  EXPECT_EQ(follow(second, {"physicalLocation", "region", "startLine"}).number,
-            1);
+  EXPECT_EQ(member(follow(second, {"physicalLocation"}), "region"), nullptr);
   EXPECT_NE(follow(results, {"1", "message", "text"})
                 .string.find("modules/m/module.json:0: "),
             std::string::npos);
