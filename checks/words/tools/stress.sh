@@ -314,23 +314,154 @@ $summaryWords" ""
   rm -rf "$root"
 }
 
-# Devices under selected names, which a symbolic link in a catalogue can
-# name: they might never end, and are not read.
+# Pipes and devices under selected names: they might never end, opening a
+# device may do something, and opening a pipe waits for a writer; none is
+# opened. A symbolic link to one outside the catalogue is refused as such.
 case_special() {
   local root=$tmp/special
   catalogue "$root"
   mkdir -p "$root/modules/s"
+  mkfifo "$root/modules/s/pipe.js"
+  expect "a FIFO under a selected name" 2 10 256 "$root" "" \
+    "words: modules/s/pipe.js: read $root/modules/s/pipe.js: not a regular file"
+  rm "$root/modules/s/pipe.js"
+  mknod "$root/modules/s/zero.go" c 1 5
+  expect "a device under a selected name" 2 10 256 "$root" "" \
+    "words: modules/s/zero.go: read $root/modules/s/zero.go: not a regular file"
+  rm "$root/modules/s/zero.go"
   ln -s /dev/zero "$root/modules/s/zero.js"
   expect "a script linked to /dev/zero" 2 10 256 "$root" "" \
-    "words: modules/s/zero.js: read $root/modules/s/zero.js: is a device"
+    "words: modules/s/zero.js: read $root/modules/s/zero.js: links outside the catalogue"
   rm "$root/modules/s/zero.js"
-  ln -s /dev/urandom "$root/modules/s/module.json"
-  expect "a module.json linked to /dev/urandom" 2 10 256 "$root" "" \
-    "words: modules/s/module.json: read $root/modules/s/module.json: is a device"
+  ln -s /proc/kmsg "$root/modules/s/module.json"
+  expect "a module.json linked to /proc/kmsg" 2 10 256 "$root" "" \
+    "words: modules/s/module.json: read $root/modules/s/module.json: links outside the catalogue"
   rm "$root/modules/s/module.json"
-  ln -sf /dev/zero "$root/retired-words"
+  rm "$root/retired-words"
+  mkfifo "$root/retired-words"
+  expect "retired-words a FIFO" 2 10 256 "$root" "" \
+    "words: read $root/retired-words: not a regular file"
+  rm "$root/retired-words"
+  ln -s /dev/zero "$root/retired-words"
   expect "retired-words linked to /dev/zero" 2 10 256 "$root" "" \
-    "words: read $root/retired-words: is a device"
+    "words: read $root/retired-words: links outside the catalogue"
+  rm -rf "$root"
+}
+
+# Links that lead out of the catalogue would print what lies there (the
+# first line of a list in its fault, a file's strings in excerpts): in CI
+# of a pull request, the runner's files and environment. None is read;
+# links that stay inside are read as before.
+case_outside() {
+  local root=$tmp/outside
+  catalogue "$root"
+  rm "$root/retired-lines"
+  ln -s /etc/shadow "$root/retired-lines"
+  expect "retired-lines linked to /etc/shadow" 2 10 256 "$root" "" \
+    "words: read $root/retired-lines: links outside the catalogue"
+  rm "$root/retired-lines"
+  printf 'trel-controller push\n' >"$root/lists-lines"
+  ln -s lists-lines "$root/retired-lines"
+  mkdir -p "$root/modules/m"
+  ln -s /etc/shadow "$root/modules/m/module.json"
+  expect "a module.json linked to /etc/shadow" 2 10 256 "$root" "" \
+    "words: modules/m/module.json: read $root/modules/m/module.json: links outside the catalogue"
+  rm "$root/modules/m/module.json"
+  ln -s /proc/self/environ "$root/modules/m/env.js"
+  expect "a script linked to /proc/self/environ" 2 10 256 "$root" "" \
+    "words: modules/m/env.js: read $root/modules/m/env.js: links outside the catalogue"
+  rm "$root/modules/m/env.js"
+  echo "'the control plane'" >"$root/inside.js"
+  ln -s ../../inside.js "$root/modules/m/inside.js"
+  expect "a link that stays inside is read" 1 10 256 "$root" \
+    "$(finding modules/m/inside.js 1 "the control plane")
+$summaryWords" ""
+  rm -rf "$root/modules"
+  ln -s "$tmp" "$root/modules"
+  expect "modules a link to a directory" 2 10 256 "$root" "" \
+    "words: modules is not a directory $dash the check would pass on anything"
+  rm "$root/modules"
+  touch "$root/modules"
+  expect "modules a plain file" 2 10 256 "$root" "" \
+    "words: modules is not a directory $dash the check would pass on anything"
+  rm -rf "$root"
+}
+
+# Files larger than memory, and runs with too little memory: one line that
+# names the file and the cause, never an abort.
+case_memory() {
+  local root=$tmp/memory
+  catalogue "$root"
+  truncate -s 1T "$root/modules/x.js"
+  expect "a sparse file of 1 TB" 2 10 256 "$root" "" \
+    "words: modules/x.js: read $root/modules/x.js: cannot allocate memory"
+  rm "$root/modules/x.js"
+  mkdir -p "$root/modules/big"
+  lines "var s = 'the module says hello to a site' + ' and more'" 4000000 \
+    >"$root/modules/big/big.js"
+  expect "a 200 MB script in 150 MB of address space" 2 30 256 "$root" "" \
+    "~words: (modules/big/big.js: .*)?cannot allocate memory" \
+    prlimit --as=157286400
+  rm -rf "$root"
+}
+
+# Fewer descriptors than worker threads: the same answer on every run, with
+# no file refused for "too many open files".
+case_descriptors() {
+  local root=$tmp/descriptors i
+  catalogue "$root"
+  mkdir -p "$root/modules/f"
+  for i in $(seq 10 49); do
+    lines "'the module says hello to a site and more of it'" 26000 \
+      >"$root/modules/f/f$i.js"
+  done
+  for i in 1 2 3 4 5; do
+    expect "40 files of 1.3 MB with 16 descriptors, run $i" 0 30 512 \
+      "$root" "$(clean 1040000 40)" "" prlimit --nofile=16
+  done
+  rm -rf "$root"
+}
+
+# Lists that are long, or whose entries are: setup spread over the cores
+# and linear in the list; a byte order mark before the first entry.
+case_lists() {
+  local root=$tmp/lists
+  catalogue "$root"
+  mkdir -p "$root/modules/l"
+  local entry
+  entry=$(printf 'ab %.0s' $(seq 21845) | sed 's/ $//')
+  printf '%s\n' "$entry" >"$root/retired-words"
+  printf "'x %s y'\n'also %s'\n" "$entry" "${entry%???}" \
+    >"$root/modules/l/a.js"
+  expect "a retired entry of 64 KB found in a literal" 1 5 256 "$root" \
+    "modules/l/a.js:1: \"$entry\" is retired $dash in \"x $entry y\"
+$summaryWords" ""
+  python3 - "$root" <<'PY'
+import random, sys
+root = sys.argv[1]
+rng = random.Random(5)
+letters = "abcdefghijklmnopqrstuvwxyz"
+words = set()
+while len(words) < 100000:
+    words.add("".join(rng.choice(letters) for _ in range(rng.randint(6, 10))))
+with open(root + "/retired-words", "w") as f:
+    f.write("\n".join(sorted(words)) + "\n")
+vocab = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 5)))
+         for _ in range(3000)]
+for i in range(6):
+    with open("%s/modules/l/f%d.js" % (root, i), "w") as f:
+        for _ in range(50000):
+            f.write("'%s'\n" % " ".join(rng.choice(vocab) for _ in range(6)))
+PY
+  rm "$root/modules/l/a.js"
+  expect "100 000 retired words on 6 MB of strings" 0 10 768 "$root" \
+    "~words: 100000 retired words and 2 daemons' lines, none in the 300000 strings of 6 files" ""
+  printf '\357\273\277flavor\n' >"$root/retired-words"
+  rm "$root"/modules/l/*
+  echo "'the flavor'" >"$root/modules/l/b.js"
+  expect "a byte order mark before the first entry" 1 10 256 "$root" \
+    "modules/l/b.js:1: \"flavor\" is retired $dash in \"the flavor\"
+$summaryWords" ""
   rm -rf "$root"
 }
 
@@ -535,7 +666,8 @@ case_controls() {
 }
 
 cases=(go200 js200 line100 deepJson descriptions manyFiles deepTree links
-       binary special vanish unreadable output controls)
+       binary special outside memory descriptors lists vanish unreadable
+       output controls)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do
   "case_$c"
