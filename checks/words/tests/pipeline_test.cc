@@ -1,0 +1,251 @@
+// A differential test of whole checks: random catalogues (random lists,
+// trees of files with strings that hold the listed words and lines, now and
+// then a file that fails) are checked by the check itself, whose files are
+// read, extracted and matched on many workers with the prefilter, and by a
+// reading of the check's steps one after another: walk in turn, gather every
+// string, run every expression over every string. Both must print the same
+// lines and end with the same status.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "check/lists.h"
+#include "lang/json/writer.h"
+#include "match/line_check.h"
+#include "match/word_check.h"
+#include "messages/messages.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/unicode.h"
+#include "testing/fixtures.h"
+
+namespace words {
+namespace {
+
+// The check's steps one after another, as their rules read.
+RunOutput checkInTurn(const std::string& root) {
+  RunOutput got;
+  const auto fault = [&](std::string_view message) {
+    got.status = 2;
+    got.err = faultLine(message) + "\n";
+    return got;
+  };
+  auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
+  if (wordsErr) return fault(wordsErr.message());
+  if (words.empty()) return fault(kNoWordMessage);
+  for (const std::string& w : words) {
+    if (!isValidUtf8(w)) return fault(invalidEntryMessage("retired-words", w));
+  }
+  std::vector<text> texts;
+  std::int64_t files = 0;
+  const Error walkErr = walkModules(root, [&](SelectedFile file) -> Error {
+    auto [src, readErr] = readFile(file.path);
+    if (readErr) return wrap(file.rel, readErr);
+    FileTexts strings;
+    if (Error err = file.extract(src, file.rel, strings)) {
+      return wrap(file.rel, err);
+    }
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      texts.push_back({file.rel, strings.line(i), std::string(strings.s(i))});
+    }
+    ++files;
+    return {};
+  });
+  if (walkErr) return fault(walkErr.message());
+  const auto print = [&](const std::vector<Finding>& findings,
+                         const std::string& summary) {
+    got.status = 1;
+    for (const Finding& f : findings) got.out += f.message + "\n";
+    got.out += summary + "\n";
+    return got;
+  };
+  const std::vector<Finding> found =
+      findRetiredWords(words, texts, MatchStrategy::kStraightforward);
+  if (!found.empty()) return print(found, wordSummary(found.size()));
+  auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
+  if (linesErr) return fault(linesErr.message());
+  if (lines.empty()) return fault(kNoLineMessage);
+  const std::vector<Finding> shown =
+      findDaemonsLines(lines, texts, MatchStrategy::kStraightforward);
+  if (!shown.empty()) return print(shown, daemonSummary(shown.size()));
+  got.status = 0;
+  got.out = cleanSummary(static_cast<std::int64_t>(words.size()),
+                         static_cast<std::int64_t>(lines.size()),
+                         static_cast<std::int64_t>(texts.size()), files) +
+            "\n";
+  return got;
+}
+
+// Makes random catalogues: lists drawn from a small vocabulary, so that
+// strings hold their entries often, and files of every kind the check
+// reads, and some it does not.
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed) : rng_(seed) {}
+
+  void make(TempDirTest& t) {
+    words_.clear();
+    lines_.clear();
+    // A third of the catalogues hold none of the entries, so that clean
+    // runs come as often as runs with findings.
+    quiet_ = pick(0, 2) == 0;
+    const int wordCount = pick(0, 20) == 0 ? 0 : pick(1, 6);
+    std::string wordList = "# words\n";
+    for (int i = 0; i < wordCount; ++i) {
+      words_.push_back(phrase(1 + pick(0, 1)));
+      wordList += words_.back() + "\n";
+    }
+    t.write("retired-words", wordList);
+    const int lineCount = pick(0, 20) == 0 ? 0 : pick(1, 4);
+    std::string lineList;
+    for (int i = 0; i < lineCount; ++i) {
+      const bool argument = pick(0, 1) == 1;
+      lines_.push_back(oneOf(kDaemons) + " " + oneOf(kCommands));
+      lineList += lines_.back() + (argument ? " \u2026\n" : "\n");
+    }
+    t.write("retired-lines", lineList);
+    t.makeDir("modules");
+    const int fileCount = pick(0, 40);
+    for (int i = 0; i < fileCount; ++i) {
+      std::string dir = "modules/" + oneOf(kDirs);
+      if (pick(0, 2) == 0) dir += "/" + oneOf(kDirs);
+      const std::string name = oneOf(kNames) + std::to_string(pick(0, 3));
+      const int kind = pick(0, 9);
+      if (kind < 4) {
+        t.write(dir + "/" + name + ".go", goSource());
+      } else if (kind < 8) {
+        t.write(dir + "/" + name + oneOf({".ts", ".js", ".mjs", ".test.ts"}),
+                scriptSource());
+      } else {
+        t.write(dir + "/module.json", jsonSource());
+      }
+    }
+  }
+
+ private:
+  static inline const std::vector<std::string> kPieces = {
+      "control", "plane", "planes", "Control", "flavor", "flavors", "node",
+      "tools",   "s",     "es",     "-",       " ",      "  ",      "\t",
+      "\n",      ",",     ".",      "`",       "$ ",     "\xC5\xBF",
+      "\xE2\x84\xAA",     "\xC3\xA9",         "x",      "\xFF",    "ab"};
+  static inline const std::vector<std::string> kQuietPieces = {
+      "the", " ", "\n", "site", "-", "relay", "module", "`", "\xC3\xA9"};
+  static inline const std::vector<std::string> kDaemons = {
+      "trel-controller", "qir-trel-host", "relay"};
+  static inline const std::vector<std::string> kCommands = {
+      "push", "module", "hand-over"};
+  static inline const std::vector<std::string> kDirs = {
+      "relay", "ledger", "ui", "tests", "vendor", "cmd", "Test", "a.go"};
+  static inline const std::vector<std::string> kNames = {"a", "b", "main",
+                                                         "x_test", "panel"};
+
+  int pick(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng_);
+  }
+  const std::string& oneOf(const std::vector<std::string>& from) {
+    return from[static_cast<std::size_t>(
+        pick(0, static_cast<int>(from.size()) - 1))];
+  }
+  std::string phrase(int pieces) {
+    static const std::vector<std::string> kWordPieces = {
+        "control", "plane", "flavor", "node", "tools", "ab", "\xC3\xA9"};
+    std::string s = oneOf(kWordPieces);
+    for (int i = 1; i < pieces; ++i) s += " " + oneOf(kWordPieces);
+    return s;
+  }
+  // A string's value: pieces, the listed entries and their near misses.
+  std::string value() {
+    std::string s;
+    const int n = pick(0, 8);
+    for (int i = 0; i < n; ++i) {
+      const int what = pick(0, 9);
+      if (quiet_) {
+        s += oneOf(kQuietPieces);
+      } else if (what < 6 || (words_.empty() && lines_.empty())) {
+        s += oneOf(kPieces);
+      } else if (what < 8 && !words_.empty()) {
+        s += oneOf(words_);
+      } else if (!lines_.empty()) {
+        s += oneOf({"", "`", "\n  $ "}) + oneOf(lines_) + oneOf({" x", ""});
+      }
+    }
+    return s;
+  }
+  // `s` as the body of a literal in double quotes (Go) or single (script).
+  static std::string escaped(const std::string& s, char quote) {
+    std::string out;
+    for (char c : s) {
+      if (c == quote || c == '\\') out += '\\';
+      if (c == '\n') {
+        out += quote == '"' ? "\\n" : "\\\n";
+        continue;
+      }
+      out += c;
+    }
+    return out;
+  }
+  std::string goSource() {
+    // A byte that is not valid UTF-8 fails a Go file; scripts and JSON
+    // take it.
+    const auto goValue = [&] {
+      std::string v = value();
+      std::erase(v, '\xFF');
+      return escaped(v, '"');
+    };
+    std::string src = "package p\n\nvar a = \"" + goValue() + "\"";
+    if (pick(0, 1) == 0) src += " +\n\t`raw`";
+    src += "\nvar b = \"" + goValue() + "\"\n";
+    if (pick(0, 30) == 0) src += "var open = \"never closed\n";
+    return src;
+  }
+  std::string scriptSource() {
+    std::string src;
+    const int n = pick(0, 5);
+    for (int i = 0; i < n; ++i) {
+      src += "const v" + std::to_string(i) + " = '" + escaped(value(), '\'') +
+             "'" + (pick(0, 2) == 0 ? " +\n  'more'" : "") + ";\n";
+    }
+    return src;
+  }
+  std::string jsonSource() {
+    if (pick(0, 30) == 0) return "{\"description\": }";
+    return "{\n  \"name\": " + encodeJsonString(value()) +
+           ",\n  \"description\": " + encodeJsonString(value()) +
+           ",\n  \"commands\": [{\"description\": " +
+           encodeJsonString(value()) + "}]\n}\n";
+  }
+
+  std::mt19937 rng_;
+  bool quiet_ = false;
+  std::vector<std::string> words_;
+  std::vector<std::string> lines_;
+};
+
+class PipelineTest : public TempDirTest {};
+
+TEST_F(PipelineTest, WholeChecksPrintWhatTheStepsInTurnPrint) {
+  Generator generate(20261221);
+  int statuses[3] = {0, 0, 0};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    TearDown();
+    SetUp();
+    generate.make(*this);
+    const RunOutput want = checkInTurn(dir());
+    const RunOutput got = runCheck(dir());
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.out, want.out);
+    EXPECT_EQ(got.err, want.err);
+    if (want.status >= 0 && want.status <= 2) ++statuses[want.status];
+  }
+  // Every outcome came up many times.
+  for (int status = 0; status < 3; ++status) {
+    EXPECT_GT(statuses[status], 20) << "status " << status;
+  }
+}
+
+}  // namespace
+}  // namespace words
