@@ -36,22 +36,20 @@ struct RegexSubject::Repaired {
     std::size_t original;
   };
   std::string_view original;
-  std::string s;
+  std::string copy;
   std::vector<Checkpoint> checkpoints;  // by ascending offsets; [0] is {0, 0}
 
   explicit Repaired(std::string_view from);
 };
 
-RegexSubject::Repaired::Repaired(std::string_view from) {
-  Repaired& out = *this;
-  const std::string_view s = from;
-  out.original = s;
-  out.s.reserve(s.size() + 16);
-  out.checkpoints.push_back({0, 0});
+RegexSubject::Repaired::Repaired(std::string_view from) : original(from) {
+  const std::string_view s = original;
+  copy.reserve(s.size() + 16);
+  checkpoints.push_back({0, 0});
   std::size_t i = 0;
   const auto checkpoint = [&] {
-    if (out.s.size() - out.checkpoints.back().copy >= kStride) {
-      out.checkpoints.push_back({out.s.size(), i});
+    if (copy.size() - checkpoints.back().copy >= kStride) {
+      checkpoints.push_back({copy.size(), i});
     }
   };
   while (i < s.size()) {
@@ -62,16 +60,16 @@ RegexSubject::Repaired::Repaired(std::string_view from) {
            static_cast<unsigned char>(s[ascii]) < 0x80) {
       ++ascii;
     }
-    out.s.append(s.substr(i, ascii - i));
+    copy.append(s.substr(i, ascii - i));
     i = ascii;
     checkpoint();
     if (i == s.size()) break;
     if (static_cast<unsigned char>(s[i]) < 0x80) continue;
     const Decoded d = decodeRune(s, i);
     if (d.valid) {
-      out.s.append(s.substr(i, static_cast<std::size_t>(d.size)));
+      copy.append(s.substr(i, static_cast<std::size_t>(d.size)));
     } else {
-      out.s.append(kStandIn);
+      copy.append(kStandIn);
     }
     i += static_cast<std::size_t>(d.size);
     checkpoint();
@@ -106,7 +104,7 @@ RegexSubject::RegexSubject(std::string_view s) : original_(s) {
 RegexSubject::~RegexSubject() = default;
 
 std::string_view RegexSubject::searched() const {
-  return repaired_ ? std::string_view(repaired_->s) : original_;
+  return repaired_ ? std::string_view(repaired_->copy) : original_;
 }
 
 // Reads on from the last checkpoint at or before `p`: a valid character
