@@ -127,16 +127,21 @@ class Generator {
 
  private:
   static inline const std::vector<std::string> kPieces = {
-      "control", "plane", "planes", "Control", "flavor", "flavors", "node",
-      "tools",   "s",     "es",     "-",       " ",      "  ",      "\t",
-      "\n",      ",",     ".",      "`",       "$ ",     "\xC5\xBF",
-      "\xE2\x84\xAA",     "\xC3\xA9",         "x",      "\xFF",    "ab"};
+      "control",  "plane",    "planes",
+      "Control",  "flavor",   "flavors",
+      "node",     "tools",    "s",
+      "es",       "-",        " ",
+      "  ",       "\t",       "\n",
+      ",",        ".",        "`",
+      "$ ",       "\xC5\xBF", "\xE2\x84\xAA",
+      "\xC3\xA9", "x",        "\xFF",
+      "ab"};
   static inline const std::vector<std::string> kQuietPieces = {
       "the", " ", "\n", "site", "-", "relay", "module", "`", "\xC3\xA9"};
   static inline const std::vector<std::string> kDaemons = {
       "trel-controller", "qir-trel-host", "relay"};
-  static inline const std::vector<std::string> kCommands = {
-      "push", "module", "hand-over"};
+  static inline const std::vector<std::string> kCommands = {"push", "module",
+                                                            "hand-over"};
   static inline const std::vector<std::string> kDirs = {
       "relay", "ledger", "ui", "tests", "vendor", "cmd", "Test", "a.go"};
   static inline const std::vector<std::string> kNames = {"a", "b", "main",
