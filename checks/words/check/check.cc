@@ -7,10 +7,10 @@
 // catalogue, and no two threads share anything that a search changes.
 #include "check/check.h"
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,17 +21,13 @@
 #include "match/matcher.h"
 #include "messages/messages.h"
 #include "platform/fs.h"
-#include "platform/ordered_work.h"
+#include "platform/ordered_walk.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
 
 namespace words {
 
 namespace {
-
-// Results of files that may wait to be taken, per worker thread: enough to
-// keep the workers busy while the walk lists the next directory.
-constexpr std::size_t kAheadPerWorker = 64;
 
 // A worker's buffer gives its memory back after a file larger than this.
 constexpr std::size_t kKeptBuffer = std::size_t{64} << 20;
@@ -114,11 +110,36 @@ struct Totals {
   std::vector<Finding> lines;
 };
 
+// Where the walk of modules/ enters: every directory but the skipped ones.
+Result<Visit> enterModuleDir(const DirEntry& entry) {
+  return {isSkippedDir(entry.name) ? Visit::kSkip : Visit::kDescend, {}};
+}
+
+// The file that an entry of modules/ is, when the check reads it, or none;
+// a modules/ that is no directory (a plain file, or a link even to one)
+// holds nothing the walk would read, so every check would pass: a fault.
+Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
+                                                   const std::string& cleanRoot,
+                                                   const std::string& path,
+                                                   const DirEntry& entry) {
+  if (path == start) {
+    return {std::nullopt, Error(std::string(kModulesNotADirectoryMessage))};
+  }
+  const Extractor extract = extractorFor(entry.name);
+  if (extract == nullptr) return {};
+  auto [rel, relErr] = relPath(cleanRoot, path);
+  if (relErr) return {std::nullopt, relErr};
+  return {SelectedFile{path, std::move(rel), extract, entry.isRegular,
+                       entry.isLink},
+          {}};
+}
+
 // Walks the modules of `root` and checks every selected file, on as many
-// worker threads as the process may run at once. Results are taken in walk
-// order as they come, so the totals and the first fault are those of a
-// walk that checks each file in turn; once a file has failed, the walk
-// stops, since nothing after it can change the outcome.
+// worker threads as the process may run at once, the same threads listing
+// the directories ahead. Results are taken in walk order as they come, so
+// the totals and the first fault are those of a walk that checks each file
+// in turn; once a file has failed, the walk stops, since nothing after it
+// can change the outcome.
 Error checkModules(const std::string& root, const std::string& realRoot,
                    const Matcher& matcher, Totals& totals) {
   const std::size_t threads = hardwareThreads();
@@ -126,37 +147,30 @@ Error checkModules(const std::string& root, const std::string& realRoot,
   for (std::size_t i = 0; i <= threads; ++i) {
     states.push_back(std::make_unique<WorkerState>(matcher));
   }
-  OrderedWork<FileOutcome> work(threads, threads * kAheadPerWorker);
-  std::atomic<bool> stopped{false};
-  Error fault;  // the first fault taken, in walk order
-  const auto takeNext = [&] {
-    FileOutcome got = work.takeNext();
-    if (fault) return;
+  const std::string start = joinPath({root, "modules"});
+  const std::string cleanRoot = cleanPath(root);
+  OrderedWalk<SelectedFile, FileOutcome> walk(
+      [](const std::string&, const DirEntry& entry) {
+        return enterModuleDir(entry);
+      },
+      [&](const std::string& path, const DirEntry& entry) {
+        return pickModuleFile(start, cleanRoot, path, entry);
+      },
+      [&](SelectedFile& file, std::size_t worker) {
+        return checkFile(file, realRoot, *states[worker]);
+      });
+  Error fault;  // the first file that failed, in walk order
+  const Error walkErr = walk.run(start, threads, [&](FileOutcome& got) {
     if (got.err) {
       fault = got.err;
-      return;
+      return false;
     }
     ++totals.files;
     totals.strings += got.strings;
     for (Finding& f : got.words) totals.words.push_back(std::move(f));
     for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
-  };
-  const Error walkErr = walkModules(root, [&](SelectedFile file) -> Error {
-    // A file before this one failed; its fault is taken below.
-    if (stopped.load(std::memory_order_relaxed)) {
-      return Error("stopped after a fault");
-    }
-    while (work.nextReady() || work.full()) takeNext();
-    work.add([&, file = std::move(file)](std::size_t worker) {
-      FileOutcome got = checkFile(file, realRoot, *states[worker]);
-      if (got.err) stopped.store(true, std::memory_order_relaxed);
-      return got;
-    });
-    return {};
+    return true;
   });
-  // Every file added before the walk ended stands before the walk's own
-  // fault in walk order.
-  while (work.pending()) takeNext();
   return fault ? fault : walkErr;
 }
 
@@ -222,28 +236,17 @@ Error walkModules(std::string_view rootView, const SelectedFileFn& onFile) {
   const std::string root(rootView);
   const std::string cleanRoot = cleanPath(root);
   const std::string start = joinPath({root, "modules"});
-  return walkTree(
-      start,
-      [&](const std::string& path, const DirEntry* entry,
-          const Error& failure) -> Result<Visit> {
-        if (failure) return {Visit::kDescend, failure};
-        if (entry->isDir) {
-          return {isSkippedDir(entry->name) ? Visit::kSkip : Visit::kDescend,
-                  {}};
-        }
-        // A modules/ that is a file, or a link even to a directory, holds
-        // nothing the walk would read: every check would pass.
-        if (path == start) {
-          return {Visit::kDescend,
-                  Error(std::string(kModulesNotADirectoryMessage))};
-        }
-        const Extractor extract = extractorFor(entry->name);
-        if (extract == nullptr) return {};
-        auto [rel, relErr] = relPath(cleanRoot, path);
-        if (relErr) return {Visit::kDescend, relErr};
-        return {Visit::kDescend, onFile({path, std::move(rel), extract,
-                                         entry->isRegular, entry->isLink})};
-      });
+  return walkTree(start,
+                  [&](const std::string& path, const DirEntry* entry,
+                      const Error& failure) -> Result<Visit> {
+                    if (failure) return {Visit::kDescend, failure};
+                    if (entry->isDir) return enterModuleDir(*entry);
+                    auto [file, err] =
+                        pickModuleFile(start, cleanRoot, path, *entry);
+                    if (err) return {Visit::kDescend, err};
+                    if (!file) return {};
+                    return {Visit::kDescend, onFile(std::move(*file))};
+                  });
 }
 
 Outcome evaluate(std::string_view root) {

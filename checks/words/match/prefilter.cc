@@ -127,20 +127,34 @@ bool Prefilter::scan(std::string_view s, Scratch& scratch,
     std::fill(scratch.stamps.begin(), scratch.stamps.end(), 0);
     scratch.scan = 1;
   }
+  std::uint32_t at = 0;
   if (isAscii(s)) {
-    run(s, scratch, found);
-  } else {
+    run(s, at, scratch, found);
+    return !found.empty();
+  }
+  // Folded a piece at a time, so that a long string costs no folded copy
+  // of its size; pieces end on characters, and the automaton goes on from
+  // one to the next.
+  constexpr std::size_t kPiece = 16 << 10;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t end = std::min(s.size(), i + kPiece);
+    while (end < s.size() &&
+           (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80 &&
+           end - i < kPiece + 4) {
+      ++end;  // the rest of a character cut by the piece's end
+    }
     scratch.folded.clear();
-    appendFolded(s, scratch.folded);
-    run(scratch.folded, scratch, found);
+    appendFolded(s.substr(i, end - i), scratch.folded);
+    run(scratch.folded, at, scratch, found);
+    i = end;
   }
   return !found.empty();
 }
 
-void Prefilter::run(std::string_view bytes, Scratch& scratch,
-                    std::vector<std::uint32_t>& found) const {
+void Prefilter::run(std::string_view bytes, std::uint32_t& state,
+                    Scratch& scratch, std::vector<std::uint32_t>& found) const {
   const std::uint32_t* next = next_.data();
-  std::uint32_t at = 0;
+  std::uint32_t at = state;
   for (const char c : bytes) {
     const std::uint32_t t = next[at + classOf_[static_cast<unsigned char>(c)]];
     at = t & ~kEnds;
@@ -154,6 +168,7 @@ void Prefilter::run(std::string_view bytes, Scratch& scratch,
       }
     }
   }
+  state = at;
 }
 
 }  // namespace words

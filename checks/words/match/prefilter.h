@@ -43,8 +43,10 @@ class Prefilter {
 
  private:
   // Runs the automaton over `bytes` (folded, or ASCII with its upper case
-  // left to the class map) and collects the needles that end in it.
-  void run(std::string_view bytes, Scratch& scratch,
+  // left to the class map) from `state` (a row offset; 0 at a string's
+  // start), collects the needles that end in it and leaves in `state` where
+  // it stopped.
+  void run(std::string_view bytes, std::uint32_t& state, Scratch& scratch,
            std::vector<std::uint32_t>& found) const;
 
   // A transition: the offset of the target state's row in next_, with

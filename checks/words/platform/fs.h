@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -118,6 +119,17 @@ struct DirEntry {
   bool isRegular;    // a regular file, decided without following links
   bool isLink;       // a symbolic link
 };
+
+// Returns the entries of the directory at `path`, sorted in ascending byte
+// order of names, "." and ".." left out. The type of each comes from the
+// listing itself; only where the listing cannot tell is the entry examined
+// with lstat. Errors: "open PATH: …", "readdirent PATH: …", "lstat
+// PATH/NAME: …".
+Result<std::vector<DirEntry>> listDirectory(const std::string& path);
+
+// Returns the entry that `path` names, examined without following a link.
+// Errors: "lstat PATH: …".
+Result<DirEntry> examine(const std::string& path);
 
 // What the visit step asks of the walk after a directory.
 enum class Visit { kDescend, kSkip };

@@ -22,10 +22,9 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Lists the entries of the directory at `path`, sorted by name. The type of
-// each entry comes from the listing itself; only where the listing cannot
-// tell is the entry examined with lstat.
-Result<std::vector<DirEntry>> listDir(const std::string& path) {
+}  // namespace
+
+Result<std::vector<DirEntry>> listDirectory(const std::string& path) {
   const OpenFileSlot slot;
   std::unique_ptr<DIR, DirCloser> dir(
       openWaiting([&] { return ::opendir(path.c_str()); }));
@@ -61,12 +60,24 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
   return {std::move(entries), {}};
 }
 
+Result<DirEntry> examine(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    return {{}, osError("lstat", path, errno)};
+  }
+  return {{baseName(path), S_ISDIR(info.st_mode), S_ISREG(info.st_mode),
+           S_ISLNK(info.st_mode)},
+          {}};
+}
+
+namespace {
+
 Error walkDir(const std::string& path, const DirEntry& entry,
               const VisitFn& visit) {
   auto [action, err] = visit(path, &entry, Error());
   if (err) return err;
   if (action == Visit::kSkip) return {};
-  auto [entries, listErr] = listDir(path);
+  auto [entries, listErr] = listDirectory(path);
   if (listErr) return visit(path, &entry, listErr).err;
   for (const DirEntry& child : entries) {
     std::string childPath =
@@ -83,12 +94,8 @@ Error walkDir(const std::string& path, const DirEntry& entry,
 }  // namespace
 
 Error walkTree(const std::string& start, const VisitFn& visit) {
-  struct stat info;
-  if (::lstat(start.c_str(), &info) != 0) {
-    return visit(start, nullptr, osError("lstat", start, errno)).err;
-  }
-  const DirEntry entry{baseName(start), S_ISDIR(info.st_mode),
-                       S_ISREG(info.st_mode), S_ISLNK(info.st_mode)};
+  auto [entry, err] = examine(start);
+  if (err) return visit(start, nullptr, err).err;
   if (!entry.isDir) return visit(start, &entry, Error()).err;
   return walkDir(start, entry, visit);
 }

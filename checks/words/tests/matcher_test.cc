@@ -154,6 +154,14 @@ TEST(PrefilterTest, NamesEveryNeedleThatFoldingLetsAStringHold) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, row.want);
   }
+  // A long string that is not ASCII is folded a piece at a time: needles
+  // across the pieces' ends, and characters cut by them, are found all the
+  // same.
+  std::string eAcutes;
+  for (int i = 0; i < 8190; ++i) eAcutes += "\xC3\xA9";
+  EXPECT_TRUE(prefilter.scan(eAcutes + "PLANE", scratch, found));
+  EXPECT_TRUE(prefilter.scan(eAcutes + "caf\xC3\x89", scratch, found));
+  EXPECT_EQ(found, std::vector<std::uint32_t>{2});
   EXPECT_FALSE(Prefilter().scan("plane", scratch, found));
   EXPECT_TRUE(found.empty());
 }

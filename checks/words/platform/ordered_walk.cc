@@ -1,9 +1,11 @@
 // How many threads the process may run at once: the processors of its
 // affinity mask, which taskset and container limits narrow, rather than
 // every processor of the machine.
-#include "platform/ordered_work.h"
+#include "platform/ordered_walk.h"
 
 #include <sched.h>
+
+#include <algorithm>
 
 namespace words {
 

@@ -1,0 +1,274 @@
+// A directory walk whose work runs on worker threads while its results are
+// taken in walk order. Workers list directories and do the work of entries
+// alike, always the earliest in walk order that is waiting, so listing
+// keeps up with the work and neither waits on one thread; the thread that
+// takes the results meets them exactly as a walk in turn would, and runs
+// what it waits for itself when no worker has begun it. Nothing here knows
+// what the work is; how many threads the process may run at once is here
+// too.
+#ifndef WORDS_PLATFORM_ORDERED_WALK_H_
+#define WORDS_PLATFORM_ORDERED_WALK_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <queue>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fs.h"
+
+namespace words {
+
+// Returns the number of processors this process may run on (its affinity,
+// as taskset sets it), at least 1.
+std::size_t hardwareThreads();
+
+// J is what an entry's work needs, R what the work gives.
+template <class J, class R>
+class OrderedWalk {
+ public:
+  // Called in walk order for a directory (the start too): whether to walk
+  // into it; an error is a fault at its place.
+  using EnterFn =
+      std::function<Result<Visit>(const std::string& path, const DirEntry&)>;
+  // Called for every other entry (and for a start that is no directory):
+  // the work to do for it, or none; an error is a fault at its place.
+  using PickFn = std::function<Result<std::optional<J>>(const std::string& path,
+                                                        const DirEntry&)>;
+  // Does the work of one entry on worker `worker`, from 0 to threads: the
+  // last is the thread that takes the results.
+  using WorkFn = std::function<R(J& job, std::size_t worker)>;
+  // Takes one result, in walk order; false stops the walk.
+  using TakeFn = std::function<bool(R& result)>;
+
+  OrderedWalk(EnterFn enter, PickFn pick, WorkFn work)
+      : enter_(std::move(enter)),
+        pick_(std::move(pick)),
+        work_(std::move(work)) {}
+
+  OrderedWalk(const OrderedWalk&) = delete;
+  OrderedWalk& operator=(const OrderedWalk&) = delete;
+
+  // Walks the tree at `start` depth first in ascending byte order of names,
+  // never following links, with `threads` workers, and hands each result to
+  // `take` in walk order. Returns the first fault in walk order (a failure
+  // to examine the start or to list a directory, as walkTree words it, or
+  // what enter or pick returned), unless take stopped the walk before it.
+  Error run(const std::string& start, std::size_t threads, const TakeFn& take) {
+    auto [entry, err] = examine(start);
+    if (err) return err;
+    root_ = std::make_shared<Node>();
+    root_->path = start;
+    root_->entry = entry;
+    if (entry.isDir) {
+      root_->kind = Node::kDir;
+      if (auto [visit, enterErr] = enter_(start, entry); enterErr) {
+        return enterErr;
+      } else if (visit == Visit::kSkip) {
+        return {};
+      }
+    } else if (Error pickErr = prepare(*root_); pickErr) {
+      return pickErr;
+    }
+    queue_.push(root_);
+    for (std::size_t i = 0; i < threads; ++i) {
+      try {
+        workers_.emplace_back([this, i] { workLoop(i); });
+      } catch (const std::system_error&) {
+        break;  // fewer workers; the taker does what is left
+      }
+    }
+    bool stopped = false;
+    Error fault = takeAll(*root_, take, stopped);
+    stop();
+    return fault;
+  }
+
+  ~OrderedWalk() { stop(); }
+
+ private:
+  struct Node {
+    enum Kind { kDir, kWork, kFault } kind = kWork;
+    std::vector<std::uint32_t> key;  // the node's place in walk order
+    std::string path;
+    DirEntry entry;
+    enum State { kWaiting, kRunning, kDone } state = kWaiting;
+    std::optional<J> job;     // kWork
+    std::optional<R> result;  // kWork, once done
+    // kDir, once listed. Shared with the queue, which may hold a node that
+    // the taker did itself and has dropped, until a worker passes it by.
+    std::vector<std::shared_ptr<Node>> children;
+    Error fault;  // kFault, or a failed listing
+  };
+
+  struct Later {
+    bool operator()(const std::shared_ptr<Node>& a,
+                    const std::shared_ptr<Node>& b) const {
+      return b->key < a->key;
+    }
+  };
+
+  // Turns a node that is no directory into work or a fault; returns an
+  // error when pick did, or none, with the node left without work.
+  Error prepare(Node& node) {
+    auto [job, err] = pick_(node.path, node.entry);
+    if (err) return err;
+    if (job) node.job = std::move(*job);
+    return {};
+  }
+
+  // Lists a directory and makes its children, in order: directories it
+  // enters, work, and faults at their places.
+  void list(Node& dir) {
+    auto [entries, err] = listDirectory(dir.path);
+    if (err) {
+      dir.fault = err;
+      return;
+    }
+    for (DirEntry& entry : entries) {
+      auto child = std::make_shared<Node>();
+      child->key = dir.key;
+      child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
+      child->path =
+          dir.path == "/" ? "/" + entry.name : dir.path + "/" + entry.name;
+      child->entry = std::move(entry);
+      if (child->entry.isDir) {
+        auto [visit, enterErr] = enter_(child->path, child->entry);
+        if (enterErr) {
+          child->kind = Node::kFault;
+          child->fault = enterErr;
+        } else if (visit == Visit::kSkip) {
+          continue;
+        } else {
+          child->kind = Node::kDir;
+        }
+      } else if (Error pickErr = prepare(*child); pickErr) {
+        child->kind = Node::kFault;
+        child->fault = pickErr;
+      } else if (!child->job) {
+        continue;
+      }
+      dir.children.push_back(std::move(child));
+    }
+  }
+
+  // Lists a directory or does an entry's work.
+  void runNode(Node& node, std::size_t worker) {
+    if (node.kind == Node::kDir) {
+      try {
+        list(node);
+      } catch (const std::bad_alloc&) {
+        node.children.clear();
+        node.fault = osError("readdirent", node.path, ENOMEM);
+      }
+    } else if (node.kind == Node::kWork) {
+      node.result.emplace(work_(*node.job, worker));
+      node.job.reset();
+    }
+  }
+
+  // Marks a node done, and queues what its listing made.
+  void finish(Node& node) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    node.state = Node::kDone;
+    try {
+      for (auto& child : node.children) {
+        if (child->kind != Node::kFault) queue_.push(child);
+      }
+    } catch (const std::bad_alloc&) {
+      // A node left out of the queue is done by the taker when it comes to
+      // it, as is any that no worker has begun.
+    }
+    if (waitingFor_ == &node) done_.notify_all();
+    if (!node.children.empty()) ready_.notify_all();
+  }
+
+  void workLoop(std::size_t worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      const std::shared_ptr<Node> next = queue_.top();
+      queue_.pop();
+      Node& node = *next;
+      if (node.state != Node::kWaiting) continue;  // the taker has it
+      node.state = Node::kRunning;
+      lock.unlock();
+      runNode(node, worker);
+      finish(node);
+      lock.lock();
+    }
+  }
+
+  // Waits until `node` is done, doing it here when no worker has begun it.
+  void await(Node& node) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (node.state == Node::kWaiting) {
+      node.state = Node::kRunning;
+      lock.unlock();
+      runNode(node, workers_.size());
+      finish(node);
+      return;
+    }
+    waitingFor_ = &node;
+    done_.wait(lock, [&] { return node.state == Node::kDone; });
+    waitingFor_ = nullptr;
+  }
+
+  // Takes the results under `node` in walk order; a node's children are
+  // dropped once taken, so what is held stays near the taker.
+  Error takeAll(Node& node, const TakeFn& take, bool& stopped) {
+    if (node.kind == Node::kFault) return node.fault;
+    await(node);
+    if (node.kind == Node::kWork) {
+      if (!take(*node.result)) stopped = true;
+      node.result.reset();
+      return {};
+    }
+    if (node.fault) return node.fault;
+    for (auto& child : node.children) {
+      if (Error err = takeAll(*child, take, stopped)) return err;
+      if (stopped) return {};
+      child.reset();
+    }
+    return {};
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+  }
+
+  EnterFn enter_;
+  PickFn pick_;
+  WorkFn work_;
+  std::shared_ptr<Node> root_;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // work was queued, or stopping
+  std::condition_variable done_;   // the node the taker waits for is done
+  std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>,
+                      Later>
+      queue_;
+  const Node* waitingFor_ = nullptr;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace words
+
+#endif  // WORDS_PLATFORM_ORDERED_WALK_H_
