@@ -21,11 +21,13 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen_catalogue import MANIFEST, selected  # noqa: E402
 import real_words  # noqa: E402
+from real_words import selected  # noqa: E402
 
 GOCODE = "/usr/share/gocode/src/"
 MODULES_KEY = ".real/modules"
+# The manifest's name, as run_bench.sh reads it.
+MANIFEST = "bench-manifest.json"
 
 
 def say(text):
@@ -101,7 +103,9 @@ def copy_module(source, out):
     facts = {"name": source["name"], "kind": source["kind"],
              "version": source["version"], "module": top,
              "files": 0, "bytes": 0, "all_files": 0, "all_bytes": 0,
-             "links_left_out": 0}
+             "links_left_out": 0,
+             "by_kind": {k: {"files": 0, "bytes": 0}
+                         for k in ("go", "script", "json")}}
     made = set()
     for path, inside in source["files"]:
         if os.path.islink(path):
@@ -127,9 +131,11 @@ def copy_module(source, out):
 def count(facts, rel, size):
     facts["all_files"] += 1
     facts["all_bytes"] += size
-    if selected(rel):
-        facts["files"] += 1
-        facts["bytes"] += size
+    kind = selected(rel)
+    if kind:
+        for place in (facts, facts["by_kind"][kind]):
+            place["files"] += 1
+            place["bytes"] += size
 
 
 def build_modules(args, key):
@@ -208,6 +214,9 @@ def manifest(facts, lists):
         "strings": None,
         "modules": len(facts),
         "by_source": kinds,
+        "by_kind": {k: {n: sum(f["by_kind"][k][n] for f in facts)
+                        for n in ("files", "bytes")}
+                    for k in ("go", "script", "json")},
         "all_files": sum(f["all_files"] for f in facts),
         "all_bytes": sum(f["all_bytes"] for f in facts),
         "sources": facts,

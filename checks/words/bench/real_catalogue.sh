@@ -108,7 +108,7 @@ say() { echo "real_catalogue: $*" >&2; }
 # The recipe: the pins and the code that turns them into a catalogue. The
 # same recipe makes the same catalogue, so a matching stamp ends the run.
 recipe=$(cat "$here/real_catalogue.sh" "$here/real_catalogue.py" \
-           "$here/real_words.py" "$here/gen_catalogue.py" | sha1sum | cut -c1-16)
+           "$here/real_words.py" | sha1sum | cut -c1-16)
 stamp=$dir/.real/done
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
   say "$dir is up to date (recipe $recipe)"

@@ -5,7 +5,8 @@ file that the check reads (quotes and comments by regular expression, no
 real tokenizer), which is enough to know how often a word stands whole in a
 string; the made-up words are checked against every word of every file, so
 none of them is ever found. The selection is deterministic: the same files
-give the same lists. Laying out the modules is left to real_catalogue.py.
+give the same lists. Which files the check reads is said here for both
+scripts; laying out the modules is left to real_catalogue.py.
 """
 
 import collections
@@ -15,8 +16,6 @@ import os
 import random
 import re
 import zlib
-
-from gen_catalogue import SKIPPED_DIRS, selected
 
 WORKERS = min(8, os.cpu_count() or 1)
 # Shapes of the main list and of the list that finds nothing: single
@@ -48,6 +47,28 @@ _HYPHENATED = re.compile(rb"[a-z]{3,10}-[a-z]{3,10}")
 _TOKEN = re.compile(rb"[a-z0-9_]+")
 
 _made_up = frozenset()
+
+# Directories the check never reads, byte for byte as it names them.
+SKIPPED_DIRS = {".git", "dist", "test", "tests", "vendor", "testdata",
+                "node_modules"}
+
+
+def selected(rel):
+    """Returns the extractor ("go", "script", "json") that the check reads
+    `rel` (a path below modules/, "/" between its names) with, or None
+    when it is not read: in a skipped directory, a test file, or another
+    kind of file."""
+    parts = rel.split("/")
+    if any(p in SKIPPED_DIRS for p in parts[1:-1]):
+        return None
+    name = parts[-1]
+    if name.endswith("_test.go") or ".test." in name or ".spec." in name:
+        return None
+    if name.endswith(".go"):
+        return "go"
+    if name.endswith((".ts", ".js", ".mjs")):
+        return "script"
+    return "json" if name == "module.json" else None
 
 
 def read_files(out):
