@@ -110,7 +110,8 @@ say() { echo "real_catalogue: $*" >&2; }
 recipe=$(cat "$here/real_catalogue.sh" "$here/real_catalogue.py" \
            "$here/real_words.py" | sha1sum | cut -c1-16)
 stamp=$dir/.real/done
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] &&
+   [ -d "$dir/modules" ] && [ -f "$dir/bench-manifest.json" ]; then
   say "$dir is up to date (recipe $recipe)"
   exit 0
 fi
