@@ -72,10 +72,10 @@ def deb_description(text):
     return out
 
 
-def npm_source(npm_dir, spec):
-    """Returns the source record of an installed npm package named by spec
+def npm_source(npm_dir, pin):
+    """Returns the source record of an installed npm package named by pin
     (name@version), with every file of its tree."""
-    name = spec.rsplit("@", 1)[0] if spec.rfind("@") > 0 else spec
+    name = pin.rsplit("@", 1)[0] if pin.rfind("@") > 0 else pin
     top = os.path.join(npm_dir, "node_modules", name)
     with open(os.path.join(top, "package.json"), encoding="utf-8") as f:
         package = json.load(f)
@@ -147,8 +147,8 @@ def build_modules(args, key):
     sources = []
     for name in args.deb:
         sources.append(("deb", name))
-    for spec in args.npm:
-        sources.append(("npm", spec))
+    for pin in args.npm:
+        sources.append(("npm", pin))
     facts = []
     for kind, name in sources:
         began = time.monotonic()
@@ -176,8 +176,8 @@ def modules_key(args):
     """The key of modules/: what was asked for and the code that copies it,
     so a changed list or copier lays the modules out again."""
     h = hashlib.sha1()
-    for part in args.deb + ["--"] + args.npm:
-        h.update(part.encode() + b"\n")
+    for item in args.deb + ["--"] + args.npm:
+        h.update(item.encode() + b"\n")
     with open(os.path.abspath(__file__), "rb") as f:
         h.update(f.read())
     return h.hexdigest()[:16]

@@ -120,11 +120,11 @@ mkdir -p "$dir/.real"
 # install_debs: installs each pinned package that is missing or at another
 # version; as another user than root it prints the command and fails.
 install_debs() {
-  local want=() spec name version have
-  for spec in "${debs[@]}" "${tools[@]}"; do
-    name=${spec%%=*} version=${spec#*=}
+  local want=() pin name version have
+  for pin in "${debs[@]}" "${tools[@]}"; do
+    name=${pin%%=*} version=${pin#*=}
     have=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
-    [ "$have" = "install ok installed $version" ] || want+=("$spec")
+    [ "$have" = "install ok installed $version" ] || want+=("$pin")
   done
   if [ ${#want[@]} -eq 0 ]; then
     say "all $(( ${#debs[@]} + ${#tools[@]} )) Debian packages present"
@@ -168,8 +168,8 @@ install_npms() {
 install_debs
 install_npms
 args=()
-for spec in "${debs[@]}"; do args+=(--deb "${spec%%=*}"); done
-for spec in "${npms[@]}"; do args+=(--npm "$spec"); done
+for pin in "${debs[@]}"; do args+=(--deb "${pin%%=*}"); done
+for pin in "${npms[@]}"; do args+=(--npm "$pin"); done
 python3 "$here/real_catalogue.py" "${args[@]}" --npm-dir "$dir/.real/npm" \
   --dictionary "$dictionary" "$dir"
 echo "$recipe" >"$stamp"
