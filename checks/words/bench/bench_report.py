@@ -16,6 +16,18 @@ _CLEAN = re.compile(r"(?:none in the|extracted) (\d+) strings of (\d+) files")
 _FOUND = re.compile(r"^words: (\d+) (use\(s\)|daemon's line\(s\))")
 
 
+def known(value):
+    """Says whether a figure of the manifest is known: a catalogue of real
+    code does not know its strings nor its findings ("None")."""
+    return value.isdigit()
+
+
+def order(words):
+    """The order of word counts: numbers first, by size, then the names of
+    lists (as "none")."""
+    return (0, int(words), "") if known(words) else (1, 0, words)
+
+
 def note(run):
     """Says whether a run of the words command gave what the catalogue
     holds: its strings and files when clean, its findings otherwise."""
@@ -24,9 +36,16 @@ def note(run):
     text = run["note"]
     clean = _CLEAN.search(text)
     found = _FOUND.search(text)
-    want_findings = int(run["want_words"]) or int(run["want_lines"])
     if run["status"] == "2" or not (clean or found):
         return "fault: " + text
+    if not known(run["want_words"]):
+        if clean and clean.group(2) != run["files"]:
+            return "counted %s files, catalogue has %s" % (clean.group(2),
+                                                           run["files"])
+        return ("%s strings" % clean.group(1) if clean else
+                "%s %s found" % (found.group(1), "words" if found.group(
+                    2).startswith("use") else "lines"))
+    want_findings = int(run["want_words"]) or int(run["want_lines"])
     if clean:
         got = (int(clean.group(1)), int(clean.group(2)))
         want = (int(run["strings"]), int(run["files"]))
@@ -47,8 +66,8 @@ def table(runs):
     print("|---:|---:|---|---:|---:|---:|---:|---:|---:|---|")
     for r in runs:
         wall = float(r["wall"])
-        strings = "" if r["mode"].startswith("rg") else "%.2f" % (
-            int(r["strings"]) / wall / 1e6)
+        strings = "" if r["mode"].startswith("rg") or not known(
+            r["strings"]) else "%.2f" % (int(r["strings"]) / wall / 1e6)
         print("| %s | %s | %s | %.3f | %.0f | %s | %.0f | %.0f | %s | %s |" % (
             r["size"], r["words"], r["mode"], wall,
             int(r["bytes"]) / wall / 1e6, strings,
@@ -62,12 +81,15 @@ def ratios(runs):
     wall = {(r["size"], r["words"], r["mode"]): float(r["wall"])
             for r in runs}
     pairs = [("check", "extract"), ("straightforward", "check"),
-             ("check", "rg"), ("check", "rg1"), ("check", "rgF")]
+             ("check", "rg"), ("check", "rg1"), ("check1", "rg1"),
+             ("check", "rgF")]
+    present = {r["mode"] for r in runs}
+    pairs = [p for p in pairs if set(p) <= present]
     print("\n| MB | words | " + " | ".join("%s / %s" % p for p in pairs) +
           " |")
     print("|---:|---:|" + "---:|" * len(pairs))
     keys = sorted({(r["size"], r["words"]) for r in runs},
-                  key=lambda k: (float(k[0]), int(k[1])))
+                  key=lambda k: (float(k[0]), order(k[1])))
     for size, count in keys:
         cells = []
         for a, b in pairs:
@@ -75,10 +97,13 @@ def ratios(runs):
             cells.append("%.2f" % (x / y) if x and y else "")
         print("| %s | %s | %s |" % (size, count, " | ".join(cells)))
     for size in sorted({k[0] for k in keys}, key=float):
-        counts = sorted({int(k[1]) for k in keys if k[0] == size})
+        counts = sorted({int(k[1]) for k in keys
+                         if k[0] == size and known(k[1])})
+        if len(counts) < 2:
+            continue
         low, high = (str(counts[0]), str(counts[-1]))
         x, y = wall.get((size, high, "check")), wall.get((size, low, "check"))
-        if len(counts) > 1 and x and y:
+        if x and y:
             print("\n%s MB: the check with %s words takes %.2f\u00d7 its time "
                   "with %s." % (size, high, x / y, low))
 

@@ -5,6 +5,7 @@
 #   extract         walk, read and extract, no matching
 #                   (words_stages extract ROOT)
 #   check           the full check: words ROOT
+#   check1          the same on one core (taskset -c 0)
 #   straightforward every expression over every string, one after another
 #                   (words_stages straightforward ROOT)
 #   rg, rg1         ripgrep over the same files for the same words and
@@ -17,7 +18,11 @@
 # runs that end with findings have the figure too), CPU use and peak memory.
 # The catalogues are cached and reused; the words command is WORDS or
 # checks/words/build/words, and words_stages (built beside it when Google
-# Benchmark is installed) is STAGES or the one beside WORDS.
+# Benchmark is installed) is STAGES or the one beside WORDS. With
+# --catalogue DIR it times one catalogue that is already built
+# (real_catalogue.sh makes one of real code) with each of its lists
+# retired-words.N in turn, the check on all cores and on one (check1),
+# against ripgrep looking for the words whole and without case (-i -w).
 set -euo pipefail
 
 usage() {
@@ -27,12 +32,18 @@ usage: run_bench.sh [options]
   --words "10 500 1000"   entries of retired-words, each tried on every size
   --lines 100             entries of retired-lines
   --modes "extract check straightforward rg rg1 rgF"
+                          (check1, the check on one core, is run when named)
   --seed 1                the catalogues' seed
   --findings 0            retired words and daemon's lines put into strings;
                           0 (clean) lets both matchers run over every string
   --repeat 1              runs of each; the median wall time is reported
   --cache DIR             where catalogues are kept (default
                           $WORDS_BENCH_CACHE or /tmp/words-bench)
+  --catalogue DIR         time DIR instead of synthetic catalogues; --words
+                          then names its lists DIR/retired-words.WORDS
+                          (default "500 10 none"), each copied to
+                          DIR/retired-words for its runs, and --modes
+                          defaults to "check check1 rg rg1"
 Environment: WORDS, the words command (default checks/words/build/words);
 STAGES, words_stages (default: beside WORDS).
 EOF
@@ -43,10 +54,11 @@ words_dir=$(cd "$here/.." && pwd)
 words_bin=${WORDS:-$words_dir/build/words}
 stages_bin=${STAGES:-$(dirname "$words_bin")/words_stages}
 sizes="10 100 500"
-word_counts="10 500 1000"
+word_counts=
 lines=100
-modes="extract check straightforward rg rg1 rgF"
+modes=
 seed=1
+given=
 findings=0
 repeat=1
 cache=${WORDS_BENCH_CACHE:-/tmp/words-bench}
@@ -61,10 +73,28 @@ while [ $# -gt 0 ]; do
     --findings) findings=$2; shift 2 ;;
     --repeat) repeat=$2; shift 2 ;;
     --cache) cache=$2; shift 2 ;;
+    --catalogue) given=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) echo "run_bench.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
   esac
 done
+
+if [ -n "$given" ]; then
+  if [ ! -f "$given/bench-manifest.json" ]; then
+    echo "run_bench.sh: $given has no bench-manifest.json; build it with" \
+         "checks/words/bench/real_catalogue.sh $given" >&2
+    exit 2
+  fi
+  sizes=given
+  word_counts=${word_counts:-500 10 none}
+  modes=${modes:-check check1 rg rg1}
+  # The check finds a word only where it stands whole, in any case.
+  rg_match=(-i -w)
+else
+  word_counts=${word_counts:-10 500 1000}
+  modes=${modes:-extract check straightforward rg rg1 rgF}
+  rg_match=()
+fi
 
 if [ ! -x "$words_bin" ]; then
   echo "run_bench.sh: no words command at $words_bin; build it with" \
@@ -87,12 +117,20 @@ gen=$here/gen_catalogue.py
 gen_hash=$(cat "$here"/gen_catalogue.py "$here"/catalogue_*.py | sha1sum |
            cut -c1-8)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A catalogue given gets back the retired-words it had, however the run ends.
+if [ -n "$given" ]; then
+  cp "$given/retired-words" "$work/retired-words.given"
+  trap 'cp "$work/retired-words.given" "$given/retired-words"
+        rm -rf "$work"' EXIT
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 results=$work/results.tsv
 : >"$results"
 
 # Prints the path of the catalogue of $1 MB, generating it when missing.
 catalogue() {
+  [ -n "$given" ] && { echo "$given"; return; }
   local dir=$cache/s$seed-${1}mb-f$findings-$gen_hash
   if [ ! -f "$dir/bench-manifest.json" ]; then
     rm -rf "$dir.tmp"
@@ -163,9 +201,12 @@ run_once() {
   case $mode in
     extract) cmd=("$stages_bin" extract "$dir") ;;
     check) cmd=("$words_bin" "$dir") ;;
+    check1) cmd=(taskset -c 0 "$words_bin" "$dir") ;;
     straightforward) cmd=("$stages_bin" straightforward "$dir") ;;
-    rg) cmd=(rg "${rg_select[@]}" -c -f "$work/patterns" "$dir/modules") ;;
-    rg1) cmd=(rg "${rg_select[@]}" -j1 -c -f "$work/patterns" "$dir/modules") ;;
+    rg) cmd=(rg "${rg_select[@]}" "${rg_match[@]}" -c -f "$work/patterns"
+             "$dir/modules") ;;
+    rg1) cmd=(rg "${rg_select[@]}" "${rg_match[@]}" -j1 -c
+              -f "$work/patterns" "$dir/modules") ;;
     rgF) cmd=(rg "${rg_select[@]}" -c -F -f "$work/fixed" "$dir/modules") ;;
     *) echo "run_bench.sh: unknown mode $mode" >&2; exit 2 ;;
   esac
@@ -197,6 +238,7 @@ for size in $sizes; do
     files strings modules)"
   echo "# catalogue $dir: $bytes module bytes, $files files, $strings" \
        "strings, $modules modules" >&2
+  [ -n "$given" ] && size=$(( bytes / 1000000 ))
   # The generator's plan, ripgrep's globs and the check must agree on the
   # files read; the check says which it reads.
   "$words_bin" --list-files "$dir" | sort >"$work/check-files"
@@ -210,7 +252,11 @@ for size in $sizes; do
   # Every run finds the files in the page cache.
   find "$dir/modules" -type f -print0 | xargs -0 cat >/dev/null
   for count in $word_counts; do
-    python3 "$gen" --lists-only --words "$count" --lines "$lines" "$dir"
+    if [ -n "$given" ]; then
+      cp "$dir/retired-words.$count" "$dir/retired-words"
+    else
+      python3 "$gen" --lists-only --words "$count" --lines "$lines" "$dir"
+    fi
     rg_patterns "$dir"
     expected=$(manifest "$dir" expected.status expected.word_findings \
       expected.line_findings)
