@@ -22,7 +22,6 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import real_words  # noqa: E402
-from real_words import selected  # noqa: E402
 
 GOCODE = "/usr/share/gocode/src/"
 MODULES_KEY = ".real/modules"
@@ -119,21 +118,25 @@ def copy_module(source, out):
             os.makedirs(os.path.join(out, folder), exist_ok=True)
             made.add(folder)
         shutil.copyfile(path, os.path.join(out, rel))
-        count(facts, rel, os.path.getsize(path))
+        facts["all_files"] += 1
+        facts["all_bytes"] += os.path.getsize(path)
     with open(os.path.join(out, top, "module.json"), "w",
               encoding="utf-8") as f:
         text = module_json(source)
         f.write(text)
-    count(facts, top + "/module.json", len(text.encode("utf-8")))
+    facts["all_files"] += 1
+    facts["all_bytes"] += len(text.encode("utf-8"))
     return facts
 
 
-def count(facts, rel, size):
-    facts["all_files"] += 1
-    facts["all_bytes"] += size
-    kind = selected(rel)
-    if kind:
-        for place in (facts, facts["by_kind"][kind]):
+def count_read(facts, out, words_bin):
+    """Counts the files of each source that the check reads, and their
+    bytes, by extractor, from the check's own list of them."""
+    by_module = {f["module"]: f for f in facts}
+    for rel, kind in real_words.read_files(out, words_bin):
+        fact = by_module[rel.split("/", 2)[0] + "/" + rel.split("/", 2)[1]]
+        size = os.path.getsize(os.path.join(out, rel))
+        for place in (fact, fact["by_kind"][kind]):
             place["files"] += 1
             place["bytes"] += size
 
@@ -156,14 +159,15 @@ def build_modules(args, key):
                   else npm_source(args.npm_dir, name))
         fact = copy_module(source, scratch)
         facts.append(fact)
-        say("%s %s %s: %.1f MB in %d files read by the check (%.1f s)" % (
-            kind, fact["name"], fact["version"], fact["bytes"] / 1e6,
-            fact["files"], time.monotonic() - began))
+        say("%s %s %s: %.1f MB in %d files (%.1f s)" % (
+            kind, fact["name"], fact["version"], fact["all_bytes"] / 1e6,
+            fact["all_files"], time.monotonic() - began))
     # The module trees themselves are the contents of modules.tmp/modules.
     modules = os.path.join(args.out, "modules")
     shutil.rmtree(modules, ignore_errors=True)
     os.rename(os.path.join(scratch, "modules"), modules)
     os.rmdir(scratch)
+    count_read(facts, args.out, args.words)
     with open(os.path.join(args.out, ".real", "sources.json"), "w",
               encoding="utf-8") as f:
         json.dump(facts, f, indent=1)
@@ -234,6 +238,8 @@ def parse_args(argv):
     p.add_argument("--npm", action="append", default=[],
                    help="an npm package as name@version (repeated)")
     p.add_argument("--npm-dir", help="where the npm packages are installed")
+    p.add_argument("--words", required=True,
+                   help="the words command, which says which files it reads")
     p.add_argument("--dictionary", required=True,
                    help="a word list, one a line: retired words are taken "
                    "only from its lower-case words")
@@ -251,7 +257,7 @@ def main(argv):
     try:
         facts = sources_of(args)
         lists = real_words.write_lists(args.out, facts, args.dictionary,
-                                       say)
+                                       args.words, say)
         with open(os.path.join(args.out, MANIFEST), "w",
                   encoding="utf-8") as f:
             json.dump(manifest(facts, lists), f, indent=1,

@@ -22,7 +22,9 @@ Builds (or, when DIR is up to date, leaves alone) a catalogue of real code:
   DIR/retired-lines           100 daemons' lines that occur nowhere
   DIR/bench-manifest.json     sources, versions, bytes and files
 Debian packages are installed with apt-get as root when missing; npm
-packages go to DIR/.real/npm. Progress goes to standard error.
+packages go to DIR/.real/npm. Which files the check reads, the words
+command says (WORDS, default checks/words/build/words: build it first).
+Progress goes to standard error.
 EOF
 }
 
@@ -103,6 +105,12 @@ npms=(
 case $1 in -h|--help) usage; exit 0 ;; esac
 dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
+words_bin=${WORDS:-$here/../build/words}
+if [ ! -x "$words_bin" ]; then
+  echo "real_catalogue: no words command at $words_bin; build it with" \
+       "checks/words/tools/build.sh or set WORDS" >&2
+  exit 2
+fi
 say() { echo "real_catalogue: $*" >&2; }
 
 # The recipe: the pins and the code that turns them into a catalogue. The
@@ -171,6 +179,6 @@ args=()
 for pin in "${debs[@]}"; do args+=(--deb "${pin%%=*}"); done
 for pin in "${npms[@]}"; do args+=(--npm "$pin"); done
 python3 "$here/real_catalogue.py" "${args[@]}" --npm-dir "$dir/.real/npm" \
-  --dictionary "$dictionary" "$dir"
+  --words "$words_bin" --dictionary "$dictionary" "$dir"
 echo "$recipe" >"$stamp"
 say "done; $dir is stamped with recipe $recipe"

@@ -15,6 +15,7 @@ import multiprocessing
 import os
 import random
 import re
+import subprocess
 import zlib
 
 WORKERS = min(8, os.cpu_count() or 1)
@@ -48,42 +49,22 @@ _TOKEN = re.compile(rb"[a-z0-9_]+")
 
 _made_up = frozenset()
 
-# Directories the check never reads, byte for byte as it names them.
-SKIPPED_DIRS = {".git", "dist", "test", "tests", "vendor", "testdata",
-                "node_modules"}
-
-
-def selected(rel):
-    """Returns the extractor ("go", "script", "json") that the check reads
-    `rel` (a path below modules/, "/" between its names) with, or None
-    when it is not read: in a skipped directory, a test file, or another
-    kind of file."""
-    parts = rel.split("/")
-    if any(p in SKIPPED_DIRS for p in parts[1:-1]):
-        return None
-    name = parts[-1]
-    if name.endswith("_test.go") or ".test." in name or ".spec." in name:
-        return None
-    if name.endswith(".go"):
+def kind_of(rel):
+    """Returns which extractor reads `rel`, a file the check reads: "go",
+    "json" (module.json) or "script"."""
+    if rel.endswith(".go"):
         return "go"
-    if name.endswith((".ts", ".js", ".mjs")):
-        return "script"
-    return "json" if name == "module.json" else None
+    return "json" if rel.endswith("/module.json") else "script"
 
 
-def read_files(out):
+def read_files(out, words_bin):
     """Returns (rel, extractor kind) of every file under out/modules that
-    the check reads, in a sorted order."""
-    files = []
-    top = os.path.join(out, "modules")
-    for folder, dirs, names in os.walk(top):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
-        for n in sorted(names):
-            rel = os.path.relpath(os.path.join(folder, n), out)
-            kind = selected(rel.replace(os.sep, "/"))
-            if kind:
-                files.append((rel, kind))
-    return files
+    the check reads, in the order it reads them, as the check itself lists
+    them (`words --list-files`), so that no rule of its is copied here."""
+    listed = subprocess.run([words_bin, "--list-files", out], check=True,
+                            stdout=subprocess.PIPE).stdout
+    rels = listed.decode("utf-8", "surrogateescape").splitlines()
+    return [(rel, kind_of(rel)) for rel in rels]
 
 
 def strings_of(data, kind):
@@ -261,12 +242,12 @@ def write(out, name, head, entries):
         f.write(head + "\n".join(entries) + "\n")
 
 
-def write_lists(out, sources, dictionary, say):
+def write_lists(out, sources, dictionary, words_bin, say):
     """Writes the lists at the root of `out`, their retired words taken from
-    the words of `dictionary` (a word list, one a line); returns their
-    facts."""
+    the words of `dictionary` (a word list, one a line), over the files that
+    the words command `words_bin` reads; returns their facts."""
     known = read_dictionary(dictionary)
-    files = read_files(out)
+    files = read_files(out, words_bin)
     made_up = made_up_words(3 * (sum(SHAPES.values()) + LINES))
     say("scanning %d files for the lists' words" % len(files))
     singles, hyphens, pairs, present = count_all(out, files, made_up, say)
