@@ -1,7 +1,8 @@
 // The parts of the check timed alone over a whole catalogue, for
 // run_bench.sh:
 //   words_stages extract ROOT          walk, read and extract every file the
-//                                      check reads, in turn; no matching
+//                                      check reads, on as many workers as
+//                                      the check has; no matching
 //   words_stages straightforward ROOT  the same, then every expression over
 //                                      every string, one after another
 // Each prints the summary line that the check would print (extract: the
@@ -49,17 +50,55 @@ Error gather(const std::string& root, std::vector<text>& texts,
   });
 }
 
+// Reads and extracts every file the check reads, on the check's workers,
+// each with a buffer and an arena of its own; counts what they hold.
+int extractOnly(const std::string& root) {
+  struct Worker {
+    FileBuffer buffer;
+    FileTexts texts;
+  };
+  const std::size_t threads = hardwareThreads();
+  std::vector<Worker> workers(threads + 1);
+  struct Counted {
+    std::size_t strings = 0;
+    Error err;
+  };
+  std::size_t strings = 0;
+  std::size_t files = 0;
+  Error fault;
+  const Error walkErr = walkModulesOnWorkers<Counted>(
+      root, threads,
+      [&](SelectedFile& file, std::size_t worker) {
+        Worker& w = workers[worker];
+        Counted got;
+        if (Error err = readFileInto(file.path, w.buffer)) {
+          got.err = wrap(file.rel, err);
+          return got;
+        }
+        w.texts.clear();
+        if (Error err = file.extract(w.buffer.view(), file.rel, w.texts)) {
+          got.err = wrap(file.rel, err);
+        }
+        got.strings = w.texts.size();
+        return got;
+      },
+      [&](Counted& got) {
+        if (got.err) fault = got.err;
+        strings += got.strings;
+        ++files;
+        return !got.err;
+      });
+  if (fault || walkErr) return fail(fault ? fault : walkErr);
+  std::printf("words: extracted %zu strings of %zu files (nothing matched)\n",
+              strings, files);
+  return 0;
+}
+
 int stage(std::string_view mode, const std::string& root) {
+  if (mode == "extract") return extractOnly(root);
   std::vector<text> texts;
   std::int64_t files = 0;
   if (Error err = gather(root, texts, files)) return fail(err);
-  if (mode == "extract") {
-    std::printf(
-        "words: extracted %zu strings of %lld files (nothing "
-        "matched)\n",
-        texts.size(), static_cast<long long>(files));
-    return 0;
-  }
   auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
   if (wordsErr) return fail(wordsErr);
   const std::vector<Finding> found =

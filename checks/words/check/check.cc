@@ -110,30 +110,6 @@ struct Totals {
   std::vector<Finding> lines;
 };
 
-// Where the walk of modules/ enters: every directory but the skipped ones.
-Result<Visit> enterModuleDir(const DirEntry& entry) {
-  return {isSkippedDir(entry.name) ? Visit::kSkip : Visit::kDescend, {}};
-}
-
-// The file that an entry of modules/ is, when the check reads it, or none;
-// a modules/ that is no directory (a plain file, or a link even to one)
-// holds nothing the walk would read, so every check would pass: a fault.
-Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
-                                                   const std::string& cleanRoot,
-                                                   const std::string& path,
-                                                   const DirEntry& entry) {
-  if (path == start) {
-    return {std::nullopt, Error(std::string(kModulesNotADirectoryMessage))};
-  }
-  const Extractor extract = extractorFor(entry.name);
-  if (extract == nullptr) return {};
-  auto [rel, relErr] = relPath(cleanRoot, path);
-  if (relErr) return {std::nullopt, relErr};
-  return {SelectedFile{path, std::move(rel), extract, entry.isRegular,
-                       entry.isLink},
-          {}};
-}
-
 // Walks the modules of `root` and checks every selected file, on as many
 // worker threads as the process may run at once, the same threads listing
 // the directories ahead. Results are taken in walk order as they come, so
@@ -147,30 +123,23 @@ Error checkModules(const std::string& root, const std::string& realRoot,
   for (std::size_t i = 0; i <= threads; ++i) {
     states.push_back(std::make_unique<WorkerState>(matcher));
   }
-  const std::string start = joinPath({root, "modules"});
-  const std::string cleanRoot = cleanPath(root);
-  OrderedWalk<SelectedFile, FileOutcome> walk(
-      [](const std::string&, const DirEntry& entry) {
-        return enterModuleDir(entry);
-      },
-      [&](const std::string& path, const DirEntry& entry) {
-        return pickModuleFile(start, cleanRoot, path, entry);
-      },
+  Error fault;  // the first file that failed, in walk order
+  const Error walkErr = walkModulesOnWorkers<FileOutcome>(
+      root, threads,
       [&](SelectedFile& file, std::size_t worker) {
         return checkFile(file, realRoot, *states[worker]);
+      },
+      [&](FileOutcome& got) {
+        if (got.err) {
+          fault = got.err;
+          return false;
+        }
+        ++totals.files;
+        totals.strings += got.strings;
+        for (Finding& f : got.words) totals.words.push_back(std::move(f));
+        for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
+        return true;
       });
-  Error fault;  // the first file that failed, in walk order
-  const Error walkErr = walk.run(start, threads, [&](FileOutcome& got) {
-    if (got.err) {
-      fault = got.err;
-      return false;
-    }
-    ++totals.files;
-    totals.strings += got.strings;
-    for (Finding& f : got.words) totals.words.push_back(std::move(f));
-    for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
-    return true;
-  });
   return fault ? fault : walkErr;
 }
 
@@ -231,6 +200,28 @@ Outcome evaluateRoot(const std::string& root) {
 }
 
 }  // namespace
+
+Result<Visit> enterModuleDir(const DirEntry& entry) {
+  return {isSkippedDir(entry.name) ? Visit::kSkip : Visit::kDescend, {}};
+}
+
+Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
+                                                   const std::string& cleanRoot,
+                                                   const std::string& path,
+                                                   const DirEntry& entry) {
+  // A modules/ that is no directory (a plain file, or a link even to one)
+  // holds nothing the walk would read, so every check would pass.
+  if (path == start) {
+    return {std::nullopt, Error(std::string(kModulesNotADirectoryMessage))};
+  }
+  const Extractor extract = extractorFor(entry.name);
+  if (extract == nullptr) return {};
+  auto [rel, relErr] = relPath(cleanRoot, path);
+  if (relErr) return {std::nullopt, relErr};
+  return {SelectedFile{path, std::move(rel), extract, entry.isRegular,
+                       entry.isLink},
+          {}};
+}
 
 Error walkModules(std::string_view rootView, const SelectedFileFn& onFile) {
   const std::string root(rootView);

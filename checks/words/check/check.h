@@ -16,6 +16,9 @@
 #include "extract/text.h"
 #include "match/finding.h"
 #include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/ordered_walk.h"
+#include "platform/path.h"
 
 namespace words {
 
@@ -72,6 +75,41 @@ using SelectedFileFn = std::function<Error(SelectedFile file)>;
 // PATH: …", or that modules/ is not a directory at all: a plain file or a
 // link) or what `onFile` returned.
 Error walkModules(std::string_view root, const SelectedFileFn& onFile);
+
+// Where a walk of modules/ enters (every directory but the skipped ones),
+// and the file that one of its other entries is when the check reads it
+// (none when it does not; a fault for a modules/ that is no directory).
+// `start` is the root joined with "modules", `cleanRoot` the cleaned root.
+Result<Visit> enterModuleDir(const DirEntry& entry);
+Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
+                                                   const std::string& cleanRoot,
+                                                   const std::string& path,
+                                                   const DirEntry& entry);
+
+// Walks modules/ of `root` as walkModules does, and hands each selected
+// file to `work` on one of `threads` worker threads (the same threads list
+// the directories ahead), and each result to `take` in walk order, as a
+// walk in turn would; `take` returning false stops the walk. Returns the
+// walk's own fault in walk order, as walkModules does, unless the walk was
+// stopped before it.
+template <class R>
+Error walkModulesOnWorkers(
+    std::string_view root, std::size_t threads,
+    const std::function<R(SelectedFile& file, std::size_t worker)>& work,
+    const std::function<bool(R& result)>& take) {
+  const std::string rootPath(root);
+  const std::string start = joinPath({rootPath, "modules"});
+  const std::string cleanRoot = cleanPath(rootPath);
+  OrderedWalk<SelectedFile, R> walk(
+      [](const std::string&, const DirEntry& entry) {
+        return enterModuleDir(entry);
+      },
+      [&](const std::string& path, const DirEntry& entry) {
+        return pickModuleFile(start, cleanRoot, path, entry);
+      },
+      work);
+  return walk.run(start, threads, take);
+}
 
 }  // namespace words
 
