@@ -191,9 +191,11 @@ void checkSarif(const Outcome& outcome) {
     const JsonValue* start =
         region == nullptr ? nullptr : member(*region, "startLine");
     const std::int64_t line = outcome.findings[i].line;
-    FUZZ_CHECK(start != nullptr &&
-                   start->number == static_cast<double>(line > 0 ? line : 1),
-               "a result starts at its line, or at 1 when it is not known");
+    FUZZ_CHECK(line > 0 ? start != nullptr &&
+                              start->number == static_cast<double>(line)
+                        : region == nullptr,
+               "a result starts at its line, and has no region when the line "
+               "is not known");
   }
 }
 

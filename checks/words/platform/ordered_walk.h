@@ -9,6 +9,7 @@
 #ifndef WORDS_PLATFORM_ORDERED_WALK_H_
 #define WORDS_PLATFORM_ORDERED_WALK_H_
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -178,24 +179,41 @@ class OrderedWalk {
 
   // Marks a node done, and queues what its listing made.
   void finish(Node& node) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    node.state = Node::kDone;
-    try {
-      for (auto& child : node.children) {
-        if (child->kind != Node::kFault) queue_.push(child);
+    std::size_t queued = 0;
+    bool wakeTaker = false;
+    std::size_t idle = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      node.state = Node::kDone;
+      try {
+        for (auto& child : node.children) {
+          if (child->kind == Node::kFault) continue;
+          queue_.push(child);
+          ++queued;
+        }
+      } catch (const std::bad_alloc&) {
+        // A node left out of the queue is done by the taker when it comes
+        // to it, as is any that no worker has begun.
       }
-    } catch (const std::bad_alloc&) {
-      // A node left out of the queue is done by the taker when it comes to
-      // it, as is any that no worker has begun.
+      wakeTaker = waitingFor_ == &node;
+      idle = idle_;
     }
-    if (waitingFor_ == &node) done_.notify_all();
-    if (!node.children.empty()) ready_.notify_all();
+    if (wakeTaker) done_.notify_all();
+    // Waking a worker costs a system call: only as many as have new work
+    // and are waiting for some.
+    for (std::size_t i = 0; i < std::min(queued, idle); ++i) {
+      ready_.notify_one();
+    }
   }
 
   void workLoop(std::size_t worker) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (!stopping_ && queue_.empty()) {
+        ++idle_;
+        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --idle_;
+      }
       if (stopping_) return;
       const std::shared_ptr<Node> next = queue_.top();
       queue_.pop();
@@ -265,6 +283,7 @@ class OrderedWalk {
                       Later>
       queue_;
   const Node* waitingFor_ = nullptr;
+  std::size_t idle_ = 0;  // workers waiting for work
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
