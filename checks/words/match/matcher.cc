@@ -5,6 +5,8 @@
 // then searched with its own expression, compiled once per worker.
 #include "match/matcher.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "messages/messages.h"
@@ -80,8 +82,17 @@ Matcher::Matcher(const std::vector<std::string>& words,
     if (outline.empty()) lead = Lead::kUnknown;
     if (lead == Lead::kUnknown) outline.clear();
     std::vector<std::uint32_t> fallback = fallbackOf(outline);
+    std::string asciiOutline;
+    for (const char32_t c : outline) {
+      if (c != kGap && c >= 0x80) {
+        asciiOutline.clear();
+        break;
+      }
+      asciiOutline += c == kGap ? kGapByte : static_cast<char>(c);
+    }
     entries_.push_back({kind, index, std::move(pattern), lead,
-                        std::move(outline), std::move(fallback)});
+                        std::move(outline), std::move(fallback),
+                        std::move(asciiOutline)});
     if (!valid) return;  // its expression does not compile: it finds nothing
     if (needle.empty()) {
       always_.push_back(entry);
@@ -125,7 +136,53 @@ const Regex& MatchWorker::expression(std::uint32_t entry) {
   return *re;
 }
 
-void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s) {
+void MatchWorker::findStartsInAscii(const Matcher::Entry& e,
+                                    std::string_view s) {
+  if (!outlined_) {
+    outlined_ = true;
+    asciiText_.clear();
+    runs_.clear();
+    for (std::size_t i = 0; i < s.size();) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      if (!isGapChar(b)) {
+        asciiText_ += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        ++i;
+        continue;
+      }
+      asciiText_ += Matcher::kGapByte;
+      while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
+      runs_.push_back({asciiText_.size(), i - asciiText_.size()});
+    }
+  }
+  starts_.clear();
+  const std::string& outline = e.asciiOutline;
+  const char* const text = asciiText_.data();
+  for (std::size_t from = 0; from + outline.size() <= asciiText_.size();) {
+    const void* found = ::memmem(text + from, asciiText_.size() - from,
+                                 outline.data(), outline.size());
+    if (found == nullptr) break;
+    const auto at =
+        static_cast<std::size_t>(static_cast<const char*>(found) - text);
+    // Back to the string: past the runs of white space before it.
+    const auto run = std::upper_bound(
+        runs_.begin(), runs_.end(), at,
+        [](std::size_t q, const std::pair<std::size_t, std::size_t>& r) {
+          return q < r.first;
+        });
+    const std::size_t ahead = run == runs_.begin() ? 0 : (run - 1)->second;
+    addStartAt(e, s, at + ahead);
+    from = at + 1;
+  }
+  std::sort(starts_.begin(), starts_.end());
+  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+}
+
+void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s,
+                             bool ascii) {
+  if (ascii && !e.asciiOutline.empty()) {
+    findStartsInAscii(e, s);
+    return;
+  }
   // The string is read as an outline too: each character folded, each run
   // of white space one gap, each token with the offset of its first byte.
   const std::u32string& outline = e.outline;
@@ -135,16 +192,32 @@ void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s) {
   std::size_t matched = 0;
   std::size_t count = 0;  // tokens read
   bool gap = false;       // the last token was a gap
+  const char32_t head = outline[0];
   for (std::size_t i = 0; i < s.size();) {
-    const Decoded d = decodeRune(s, i);
     const std::size_t at = i;
-    i += static_cast<std::size_t>(d.size);
-    char32_t c = foldCase(d.rune);
-    if (isGapChar(d.rune)) {
+    char32_t c;
+    bool isGap;
+    if (ascii) {
+      const auto b = static_cast<unsigned char>(s[i++]);
+      // Nothing matched yet and no gap to note: skip to a byte that can
+      // begin the outline, the commonest case by far.
+      if (matched == 0 && !gap && b != head && b + 32u != head &&
+          !isGapChar(b)) {
+        continue;
+      }
+      isGap = isGapChar(b);
+      c = b >= 'A' && b <= 'Z' ? b + 32u : b;
+    } else {
+      const Decoded d = decodeRune(s, i);
+      i += static_cast<std::size_t>(d.size);
+      isGap = isGapChar(d.rune);
+      c = foldCase(d.rune);
+    }
+    if (isGap) {
       if (gap) continue;  // the run goes on
       c = Matcher::kGap;
     }
-    gap = c == Matcher::kGap;
+    gap = isGap;
     ring_[count % (m + 1)] = at;
     ++count;
     while (matched > 0 && outline[matched] != c) {
@@ -153,34 +226,43 @@ void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s) {
     if (outline[matched] == c) ++matched;
     if (matched < m) continue;
     matched = e.fallback[m - 1];
-    // The outline's first token, and the character before it: the last of
-    // a run of white space is one byte.
-    const std::size_t first = ring_[(count - m) % (m + 1)];
-    if (e.lead == Matcher::Lead::kBoundary) {
-      std::size_t before = 0;
-      if (count > m) {
-        before = ring_[(count - m - 1) % (m + 1)];
-        if (isGapChar(static_cast<unsigned char>(s[before])))
-          before = first - 1;
-      }
-      starts_.push_back(first == 0 ? 0 : before);
-      continue;
-    }
-    // Back over blanks, one "$" and blanks to a line's start or a backtick.
-    std::size_t p = first;
-    const auto blank = [&](std::size_t q) {
-      return s[q] == ' ' || s[q] == '\t';
-    };
-    while (p > 0 && blank(p - 1)) --p;
-    if (p > 0 && s[p - 1] == '$') {
-      --p;
-      while (p > 0 && blank(p - 1)) --p;
-    }
-    if (p > 0 && s[p - 1] == '`') starts_.push_back(p - 1);
-    if (p == 0 || s[p - 1] == '\n') starts_.push_back(p);
+    addStart(e, s, count, m, ascii);
   }
   std::sort(starts_.begin(), starts_.end());
   starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+}
+
+void MatchWorker::addStart(const Matcher::Entry& e, std::string_view s,
+                           std::size_t count, std::size_t m, bool ascii) {
+  // The outline's first token, and the character before it: the last of
+  // a run of white space is one byte, and so is every character of ASCII
+  // (whose tokens before the outline's need not all be in the ring).
+  const std::size_t first = ring_[(count - m) % (m + 1)];
+  if (e.lead == Matcher::Lead::kBoundary && !ascii && first > 0) {
+    std::size_t before = ring_[(count - m - 1) % (m + 1)];
+    if (isGapChar(static_cast<unsigned char>(s[before]))) before = first - 1;
+    starts_.push_back(before);
+    return;
+  }
+  addStartAt(e, s, first);
+}
+
+void MatchWorker::addStartAt(const Matcher::Entry& e, std::string_view s,
+                             std::size_t first) {
+  if (e.lead == Matcher::Lead::kBoundary) {
+    starts_.push_back(first == 0 ? 0 : first - 1);
+    return;
+  }
+  // Back over blanks, one "$" and blanks to a line's start or a backtick.
+  std::size_t p = first;
+  const auto blank = [&](std::size_t q) { return s[q] == ' ' || s[q] == '\t'; };
+  while (p > 0 && blank(p - 1)) --p;
+  if (p > 0 && s[p - 1] == '$') {
+    --p;
+    while (p > 0 && blank(p - 1)) --p;
+  }
+  if (p > 0 && s[p - 1] == '`') starts_.push_back(p - 1);
+  if (p == 0 || s[p - 1] == '\n') starts_.push_back(p);
 }
 
 std::vector<Span> MatchWorker::firstMatch(const Matcher::Entry& e,
@@ -194,7 +276,7 @@ std::vector<Span> MatchWorker::firstMatch(const Matcher::Entry& e,
   // matches is the search's match. The outline is found in one pass, and a
   // try costs the length of the match it tries: linear where the engine's
   // own search of a long, repetitive literal is not.
-  findStarts(e, subject.text());
+  findStarts(e, subject.text(), ascii_);
   for (const std::size_t start : starts_) {
     std::vector<Span> spans = re.matchAt(subject, start);
     if (!spans.empty()) return spans;
@@ -230,6 +312,8 @@ void MatchWorker::match(std::string_view file, std::int64_t line,
   const bool any = matcher_.prefilter_.scan(s, scratch_, needles_);
   if (!any && matcher_.always_.empty()) return;
   const RegexSubject subject(s);
+  ascii_ = Prefilter::isAscii(s);
+  outlined_ = false;
   for (std::uint32_t entry : matcher_.always_) {
     tryEntry(entry, file, line, subject, words, lines);
   }

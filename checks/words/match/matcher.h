@@ -27,6 +27,7 @@ class Matcher {
  public:
   // What stands in an outline for a run of white space.
   static constexpr char32_t kGap = 0x110000;
+  static constexpr char kGapByte = '\x01';
 
   // Builds the entries of `words` and then those of `lines`. An entry whose
   // expression does not compile (not valid UTF-8) finds nothing.
@@ -58,6 +59,9 @@ class Matcher {
     // that is also its suffix).
     std::u32string outline;
     std::vector<std::uint32_t> fallback;
+    // The outline as bytes when it is all ASCII, kGapByte for a gap; empty
+    // otherwise. Searched for in a string of ASCII made the same way.
+    std::string asciiOutline;
   };
 
   std::vector<std::string> words_;
@@ -93,8 +97,19 @@ class MatchWorker {
   std::vector<Span> firstMatch(const Matcher::Entry& e, const Regex& re,
                                const RegexSubject& subject);
   // Stores in starts_ the places where a match of `e` may begin, from the
-  // places where its outline stands in `s`.
-  void findStarts(const Matcher::Entry& e, std::string_view s);
+  // places where its outline stands in `s` (`ascii`: every byte of `s` is).
+  void findStarts(const Matcher::Entry& e, std::string_view s, bool ascii);
+  // The same for a string of ASCII and an outline of ASCII: the outline is
+  // looked for in the string's outline, made once for all entries.
+  void findStartsInAscii(const Matcher::Entry& e, std::string_view s);
+  // Adds the places where a match may begin to an outline that begins at
+  // byte `first` of `s` (the character before it is one byte).
+  void addStartAt(const Matcher::Entry& e, std::string_view s,
+                  std::size_t first);
+  // Adds the places where a match may begin to an outline whose last token
+  // is the `count`-th read and which is `m` tokens long.
+  void addStart(const Matcher::Entry& e, std::string_view s, std::size_t count,
+                std::size_t m, bool ascii);
   void tryEntry(std::uint32_t entry, std::string_view file, std::int64_t line,
                 const RegexSubject& subject, std::vector<Finding>& words,
                 std::vector<Finding>& lines);
@@ -105,6 +120,14 @@ class MatchWorker {
   std::vector<std::uint32_t> needles_;  // found in the current string
   std::vector<std::size_t> starts_;     // where a match may begin
   std::vector<std::size_t> ring_;       // offsets of recent characters
+  bool ascii_ = false;                  // the current string is all ASCII
+  // The current string of ASCII as an outline: lower case, each run of
+  // white space one kGapByte; made when an entry first needs it. For each
+  // run, where the bytes after it stand in the outline and how far the
+  // string's offsets are ahead of the outline's from there.
+  bool outlined_ = false;
+  std::string asciiText_;
+  std::vector<std::pair<std::size_t, std::size_t>> runs_;
 };
 
 }  // namespace words

@@ -14,10 +14,7 @@
 
 namespace words {
 
-namespace {
-
-// Returns true iff every byte of `s` is ASCII, eight at a time.
-bool isAscii(std::string_view s) {
+bool Prefilter::isAscii(std::string_view s) {
   std::size_t i = 0;
   std::uint64_t high = 0;
   for (; i + 8 <= s.size(); i += 8) {
@@ -28,8 +25,6 @@ bool isAscii(std::string_view s) {
   for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
   return (high & 0x8080808080808080u) == 0;
 }
-
-}  // namespace
 
 Prefilter::Prefilter(const std::vector<std::string>& needles)
     : needleCount_(needles.size()) {

@@ -38,6 +38,9 @@ class Prefilter {
   bool scan(std::string_view s, Scratch& scratch,
             std::vector<std::uint32_t>& found) const;
 
+  // Returns true iff every byte of `s` is ASCII, read eight at a time.
+  static bool isAscii(std::string_view s);
+
   // The number of needles.
   std::size_t size() const { return needleCount_; }
 
