@@ -38,16 +38,27 @@ std::string moduleJson(int commands) {
   return out + "  ]\n}\n";
 }
 
-void BM_DecodeJson(benchmark::State& state) {
+// Hears every report of the reader and keeps nothing.
+class Deaf : public JsonListener {
+ public:
+  void beginObject() override {}
+  void endObject() override {}
+  void beginArray() override {}
+  void endArray() override {}
+  void name(const JsonString&) override {}
+  void string(const JsonString&) override {}
+};
+
+void BM_ReadJson(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
+  Deaf deaf;
   for (auto _ : state) {
-    auto result = decodeJson(src);
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(readJson(src, deaf));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_DecodeJson)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ReadJson)->Arg(10)->Arg(1000)->Arg(10000);
 
 void BM_JsonStrings(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
