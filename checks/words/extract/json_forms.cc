@@ -1,12 +1,9 @@
 // The forms and their hashes. Most descriptions are plain text that the
-// writer writes between quotes unchanged, so their forms are not built at
-// all: a form is then the string itself, compared between the quotes of the
-// place it is looked for. The index is a table that is mostly out of the
-// cache for a large file, so each string is hashed some strings ahead of its
-// turn, while its place in the table is fetched.
+// writer writes between quotes unchanged: a form is then the string itself,
+// compared between the quotes of the place it is looked for. Any other text
+// is encoded a piece at a time, to hash it and to compare it.
 #include "extract/json_forms.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 #include <random>
@@ -193,10 +190,9 @@ Form Forms::prepare(std::string_view s) {
   return form;
 }
 
-// Returns the index of the form equal to `form`, adding it when it is new.
 // Texts of the same kind have the same form iff they are equal, and the
 // forms of two kinds differ: only the other kind holds a backslash.
-std::size_t Forms::insert(const Form& form) {
+std::size_t Forms::add(const Form& form) {
   const auto same = [&](const Form& other) {
     return other.quoted == form.quoted && other.text == form.text;
   };
@@ -216,29 +212,19 @@ std::size_t Forms::insert(const Form& form) {
   }
   table_[i] = {form.hash, form.size, forms_.size()};
   forms_.push_back(form);
+  if (2 * ++indexed_ > table_.size()) grow();
   return forms_.size() - 1;
 }
 
-std::vector<std::size_t> Forms::addAll(
-    const std::vector<std::string_view>& strings) {
-  std::size_t capacity = 16;
-  while (capacity < 2 * strings.size()) capacity *= 2;
-  table_.assign(capacity, Entry{});
-  std::vector<std::size_t> formOf;
-  formOf.reserve(strings.size());
-  // String i is hashed, and its place fetched, kAhead strings before it is
-  // inserted.
-  constexpr std::size_t kAhead = 8;
-  std::array<Form, kAhead> ready;
-  for (std::size_t i = 0; i < strings.size() + kAhead; ++i) {
-    const std::size_t k = i % kAhead;
-    if (i >= kAhead) formOf.push_back(insert(ready[k]));
-    if (i < strings.size()) {
-      ready[k] = prepare(strings[i]);
-      prefetch(ready[k].size, ready[k].hash);
-    }
+void Forms::grow() {
+  std::vector<Entry> old(2 * table_.size());
+  old.swap(table_);
+  for (const Entry& e : old) {
+    if (e.form == kNone) continue;
+    std::size_t i = slotOf(e.size, e.hash);
+    while (table_[i].form != kNone) i = (i + 1) & mask();
+    table_[i] = e;
   }
-  return formOf;
 }
 
 }  // namespace words

@@ -45,9 +45,12 @@ class Forms {
  public:
   static constexpr std::size_t kNone = ~std::size_t{0};
 
-  // Takes the forms of `strings` and returns each string's form, in order.
-  // REQUIRES: the strings outlive this.
-  std::vector<std::size_t> addAll(const std::vector<std::string_view>& strings);
+  // Returns the form of `s`, hashed, not yet among the forms.
+  // REQUIRES: `s` outlives this.
+  Form prepare(std::string_view s);
+  // Returns the index of the form equal to `form`, a prepared one, adding
+  // it when it is new.
+  std::size_t add(const Form& form);
 
   // Returns the indexed form of `size` and `hash`, or kNone.
   std::size_t find(std::size_t size, std::uint64_t hash) const {
@@ -84,12 +87,12 @@ class Forms {
                                     32) &
            mask();
   }
-  Form prepare(std::string_view s);
-  std::size_t insert(const Form& form);
+  void grow();
 
   std::vector<Form> forms_;
   // Open addressing in a power of two places, at most half of them used.
-  std::vector<Entry> table_;
+  std::vector<Entry> table_ = std::vector<Entry>(16);
+  std::size_t indexed_ = 0;         // forms in table_
   std::vector<std::size_t> alone_;  // the forms not in table_
   // Strings that are not valid UTF-8, each with U+FFFD for each byte that
   // is not part of a character: the writer writes them alike.

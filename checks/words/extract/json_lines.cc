@@ -1,6 +1,6 @@
 // The search for the lines of description strings. One search each from the
 // start of the source would take time in proportion to the number of
-// strings times the file's size; linesOf tries every candidate place once,
+// strings times the file's size; findLines tries every candidate place once,
 // by hash (json_forms.h), and compares bytes where a hash fits.
 #include "extract/json_lines.h"
 
@@ -53,14 +53,18 @@ std::int64_t countLineFeeds(std::string_view s) {
 // place in the index is fetched; the queue keeps the order of the file.
 class Search {
  public:
+  // A form longer than the source stands nowhere and is not looked for.
   Search(std::string_view src, Forms& forms) : src_(src), forms_(forms) {
+    const auto sought = [&](const Form& f) {
+      return !f.alone && f.size <= src_.size();
+    };
     std::size_t longest = 0;
     for (const Form& f : forms_.all()) {
-      if (!f.alone) longest = std::max(longest, f.size);
+      if (sought(f)) longest = std::max(longest, f.size);
     }
     sizes_.assign(longest / 64 + 1, 0);
     for (const Form& f : forms_.all()) {
-      if (f.alone) continue;
+      if (!sought(f)) continue;
       sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
       ++left_;
     }
@@ -202,19 +206,30 @@ std::int64_t lineOf(std::string_view src, std::string_view s) {
   return 1 + countLineFeeds(src.substr(0, at));
 }
 
-std::vector<std::int64_t> linesOf(
-    std::string_view src, const std::vector<std::string_view>& strings) {
+// String i is hashed, and its place in the index fetched, kAhead strings
+// before it is looked up there.
+void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   Forms forms;
-  const std::vector<std::size_t> formOf = forms.addAll(strings);
+  std::vector<std::size_t> formOf;
+  formOf.reserve(texts.size() - first);
+  constexpr std::size_t kAhead = 8;
+  std::array<Form, kAhead> ready;
+  for (std::size_t i = first; i < texts.size() + kAhead; ++i) {
+    const std::size_t k = i % kAhead;
+    if (i >= first + kAhead) formOf.push_back(forms.add(ready[k]));
+    if (i < texts.size()) {
+      ready[k] = forms.prepare(texts.s(i));
+      forms.prefetch(ready[k].size, ready[k].hash);
+    }
+  }
   Search(src, forms).run();
   for (Form& f : forms.all()) {
     if (f.alone) f.at = firstAt(src, forms.written(f));
   }
   placeLines(src, forms.all());
-  std::vector<std::int64_t> lines;
-  lines.reserve(strings.size());
-  for (std::size_t f : formOf) lines.push_back(forms.all()[f].line);
-  return lines;
+  for (std::size_t i = 0; i < formOf.size(); ++i) {
+    texts.setLine(first + i, forms.all()[formOf[i]].line);
+  }
 }
 
 }  // namespace words

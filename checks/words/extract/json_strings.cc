@@ -1,5 +1,5 @@
 // The description strings of a module.json, gathered in one pass of the
-// JSON reader that builds no values: only where each description stands is
+// JSON reader that builds no values: only where each description begins is
 // kept while the file is read, and the strings are decoded into the output
 // once the whole file has read without a fault. The lines of all of them are
 // found afterwards in one search of the source for the strings as the JSON
@@ -8,9 +8,8 @@
 #include "extract/json_strings.h"
 
 #include <algorithm>
-#include <memory>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,7 +24,7 @@ constexpr std::string_view kDescription = "description";
 
 // An object looks a name up among its members by comparing one after the
 // other while it has at most this many members that gave descriptions, and
-// by a hash index beyond.
+// in a hash index beyond.
 constexpr std::size_t kMaxScan = 8;
 
 // A member of an open object whose value gave descriptions that are still
@@ -36,6 +35,7 @@ struct Yield {
   std::size_t first;
   std::size_t end;
   std::size_t kept;
+  std::size_t droppedAt;    // dropped_.size() when the member began
   bool superseded = false;  // a later member of the same name came
 };
 
@@ -43,23 +43,28 @@ struct Yield {
 struct Frame {
   bool isArray = false;
   bool described = false;  // an array: its strings are descriptions
-  // An object: its members in yields_[yieldsFrom, …), their names in
-  // names_[namesFrom, …), and the index of their names once there are many.
+  // An object: its members that gave descriptions, yields_[yieldsFrom, …),
+  // their names in names_[namesFrom, …), how many of them are superseded,
+  // and, once there are many, an index of them by name: open addressing
+  // over offsets into yields_ from yieldsFrom, kNone for a free place.
   std::size_t yieldsFrom = 0;
   std::size_t namesFrom = 0;
-  std::size_t superseded = 0;  // how many of its yields are superseded
-  std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+  std::size_t superseded = 0;
+  std::vector<std::size_t> index;
   // An object: the member being read.
   bool inMember = false;
   JsonString member;
   bool memberDescribed = false;
-  std::size_t memberFirst = 0;  // found_.size() when it began
-  std::size_t keptBefore = 0;   // kept_ when it began
+  std::size_t memberFirst = 0;    // found_.size() when it began
+  std::size_t keptBefore = 0;     // kept_ when it began
+  std::size_t droppedBefore = 0;  // dropped_.size() when it began
 };
 
-// Listens to the reader and notes where the descriptions stand. A member
-// whose name comes again later loses its descriptions: they are marked as
-// dropped, and dropped_ lists them as ranges of found_.
+constexpr std::size_t kNone = ~std::size_t{0};
+
+// Listens to the reader and notes where the descriptions begin. A member
+// whose name comes again later loses its descriptions: dropped_ lists them
+// as ranges of found_, or they are taken off found_ when they are its last.
 class Collector : public JsonListener {
  public:
   explicit Collector(std::string_view src) : src_(src) {}
@@ -86,7 +91,7 @@ class Collector : public JsonListener {
   void name(const JsonString& s) override;
   void string(const JsonString& s) override {
     if (!describedHere()) return;
-    found_.push_back(s);
+    found_.push_back(s.begin);
     ++kept_;
   }
 
@@ -103,7 +108,7 @@ class Collector : public JsonListener {
   std::string_view decoded(const JsonString& s) {
     if (s.plain) return src_.substr(s.begin + 1, s.end - s.begin - 2);
     scratch_.clear();
-    appendJsonString(src_, s, scratch_);
+    appendJsonString(src_, s.begin, scratch_);
     return scratch_;
   }
   std::string_view nameOf(const Yield& y) const {
@@ -111,14 +116,18 @@ class Collector : public JsonListener {
   }
   void finishMember(Frame& f);
   Yield* find(Frame& f, std::string_view name);
+  void drop(Frame& f, Yield& y);
+  void compact(Frame& f);
+  void reindex(Frame& f);
+  void addToIndex(Frame& f, std::size_t i);
 
   std::string_view src_;
   std::vector<Frame> stack_;
-  std::vector<Yield> yields_;      // of all open objects, innermost last
-  std::string names_;              // their names, back to back
-  std::string scratch_;            // the last name decoded
-  std::vector<JsonString> found_;  // every description, in file order
-  std::size_t kept_ = 0;           // how many of found_ are not dropped
+  std::vector<Yield> yields_;       // of all open objects, innermost last
+  std::string names_;               // their names, back to back
+  std::string scratch_;             // the last name decoded
+  std::vector<std::size_t> found_;  // where each description begins
+  std::size_t kept_ = 0;            // how many of found_ are not dropped
   std::vector<std::pair<std::size_t, std::size_t>> dropped_;
 };
 
@@ -129,19 +138,14 @@ void Collector::name(const JsonString& s) {
   finishMember(f);
   const std::string_view n = decoded(s);
   if (yields_.size() - f.yieldsFrom > f.superseded) {
-    if (Yield* earlier = find(f, n)) {
-      earlier->superseded = true;
-      ++f.superseded;
-      kept_ -= earlier->kept;
-      dropped_.emplace_back(earlier->first, earlier->end);
-      if (f.index) f.index->erase(std::string(n));
-    }
+    if (Yield* earlier = find(f, n)) drop(f, *earlier);
   }
   f.inMember = true;
   f.member = s;
   f.memberDescribed = n == kDescription;
   f.memberFirst = found_.size();
   f.keptBefore = kept_;
+  f.droppedBefore = dropped_.size();
 }
 
 // Notes the member being read as a yield of `f` when its value gave
@@ -153,33 +157,98 @@ void Collector::finishMember(Frame& f) {
   const std::size_t kept = kept_ - f.keptBefore;
   if (kept == 0) return;
   const std::string_view n = decoded(f.member);
-  yields_.push_back(
-      {names_.size(), n.size(), f.memberFirst, found_.size(), kept});
+  yields_.push_back({names_.size(), n.size(), f.memberFirst, found_.size(),
+                     kept, f.droppedBefore});
   names_.append(n);
-  const std::size_t count = yields_.size() - f.yieldsFrom;
-  if (!f.index && count > kMaxScan) {
-    f.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-    for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
-      if (!yields_[i].superseded) f.index->emplace(nameOf(yields_[i]), i);
-    }
-  } else if (f.index) {
-    f.index->emplace(n, yields_.size() - 1);
+  addToIndex(f, yields_.size() - 1);
+}
+
+// Takes the descriptions of `y` away. When they are the last of found_ and
+// no range was dropped since they began (so none among them), they leave
+// found_; else their range is dropped.
+void Collector::drop(Frame& f, Yield& y) {
+  kept_ -= y.kept;
+  if (y.end == found_.size() && y.droppedAt == dropped_.size()) {
+    found_.resize(y.first);
+  } else {
+    dropped_.emplace_back(y.first, y.end);
   }
+  y.superseded = true;
+  const std::size_t count = yields_.size() - f.yieldsFrom;
+  if (2 * ++f.superseded > count && count > kMaxScan) compact(f);
 }
 
 // Returns the member of `f` named `name` that still keeps descriptions, or
 // null.
 Yield* Collector::find(Frame& f, std::string_view name) {
-  if (f.index) {
-    const auto it = f.index->find(std::string(name));
-    return it == f.index->end() ? nullptr : &yields_[it->second];
-  }
-  for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
-    if (!yields_[i].superseded && nameOf(yields_[i]) == name) {
-      return &yields_[i];
+  if (f.index.empty()) {
+    for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
+      if (!yields_[i].superseded && nameOf(yields_[i]) == name) {
+        return &yields_[i];
+      }
     }
+    return nullptr;
+  }
+  const std::size_t mask = f.index.size() - 1;
+  for (std::size_t at = std::hash<std::string_view>()(name) & mask;
+       f.index[at] != kNone; at = (at + 1) & mask) {
+    Yield& y = yields_[f.yieldsFrom + f.index[at]];
+    if (!y.superseded && nameOf(y) == name) return &y;
   }
   return nullptr;
+}
+
+// Keeps only the yields of `f` that are not superseded, with their names.
+void Collector::compact(Frame& f) {
+  std::size_t kept = f.yieldsFrom;
+  std::size_t nameAt = f.namesFrom;
+  for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
+    Yield y = yields_[i];
+    if (y.superseded) continue;
+    std::copy_n(names_.begin() + static_cast<std::ptrdiff_t>(y.nameAt),
+                y.nameSize,
+                names_.begin() + static_cast<std::ptrdiff_t>(nameAt));
+    y.nameAt = nameAt;
+    nameAt += y.nameSize;
+    yields_[kept++] = y;
+  }
+  yields_.resize(kept);
+  names_.resize(nameAt);
+  f.superseded = 0;
+  reindex(f);
+}
+
+// Makes the index of `f` anew when it has more than kMaxScan yields: twice
+// as many places as yields, rounded up to a power of two.
+void Collector::reindex(Frame& f) {
+  f.index.clear();
+  const std::size_t count = yields_.size() - f.yieldsFrom;
+  if (count <= kMaxScan) return;
+  std::size_t places = 2 * kMaxScan;
+  while (places < 2 * count) places *= 2;
+  f.index.assign(places, kNone);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t at =
+        std::hash<std::string_view>()(nameOf(yields_[f.yieldsFrom + i])) &
+        (places - 1);
+    while (f.index[at] != kNone) at = (at + 1) & (places - 1);
+    f.index[at] = i;
+  }
+}
+
+// Adds yield `i` to the index of `f`, making the index when the object has
+// outgrown scanning or the index is half full.
+void Collector::addToIndex(Frame& f, std::size_t i) {
+  const std::size_t count = yields_.size() - f.yieldsFrom;
+  if (count <= kMaxScan) return;
+  if (2 * count > f.index.size()) {
+    reindex(f);
+    return;
+  }
+  const std::size_t mask = f.index.size() - 1;
+  std::size_t at = std::hash<std::string_view>()(nameOf(yields_[i])) & mask;
+  while (f.index[at] != kNone) at = (at + 1) & mask;
+  f.index[at] = i - f.yieldsFrom;
 }
 
 void Collector::emit(FileTexts& out) {
@@ -201,17 +270,13 @@ void Collector::emit(FileTexts& out) {
 
 Error jsonStrings(std::string_view src, std::string_view /*rel*/,
                   FileTexts& out) {
-  Collector collector(src);
-  if (Error err = readJson(src, collector)) return err;
   const std::size_t first = out.size();
-  collector.emit(out);
-  std::vector<std::string_view> strings;
-  strings.reserve(out.size() - first);
-  for (std::size_t i = first; i < out.size(); ++i) strings.push_back(out.s(i));
-  const std::vector<std::int64_t> lines = linesOf(src, strings);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    out.setLine(first + i, lines[i]);
+  {
+    Collector collector(src);
+    if (Error err = readJson(src, collector)) return err;
+    collector.emit(out);
   }
+  findLines(src, out, first);
   return {};
 }
 

@@ -52,10 +52,14 @@ void checkJson(std::string_view src) {
     from = q + 1;
   }
   pieces.push_back(src.substr(from));
-  const std::vector<std::int64_t> got = linesOf(src, pieces);
-  FUZZ_CHECK(got.size() == pieces.size(), "one line per string");
+  FileTexts got;
+  for (std::string_view piece : pieces) {
+    got.begin(-1);
+    got.tail() += piece;
+  }
+  findLines(src, got, 0);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    FUZZ_CHECK(got[i] == lineOf(src, pieces[i]),
+    FUZZ_CHECK(got.line(i) == lineOf(src, pieces[i]),
                "the line of the search alone");
   }
 }

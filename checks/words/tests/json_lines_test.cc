@@ -15,14 +15,21 @@
 namespace words {
 namespace {
 
-// Expects linesOf to agree with lineOf on every one of `strings`.
+// Expects findLines to agree with lineOf on every one of `strings`, and to
+// leave the line of a string before them as it was.
 void expectSameLines(std::string_view src,
                      const std::vector<std::string>& strings) {
-  const std::vector<std::string_view> views(strings.begin(), strings.end());
-  const std::vector<std::int64_t> got = linesOf(src, views);
-  ASSERT_EQ(got.size(), strings.size());
+  FileTexts texts;
+  texts.begin(99);
+  texts.tail() += "x";
+  for (const std::string& s : strings) {
+    texts.begin(-1);
+    texts.tail() += s;
+  }
+  findLines(src, texts, 1);
+  EXPECT_EQ(texts.line(0), 99);
   for (std::size_t i = 0; i < strings.size(); ++i) {
-    EXPECT_EQ(got[i], lineOf(src, strings[i]))
+    EXPECT_EQ(texts.line(i + 1), lineOf(src, strings[i]))
         << "source " << quote(src) << ", string " << quote(strings[i]);
   }
 }

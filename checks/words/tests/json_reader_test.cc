@@ -35,7 +35,7 @@ class Transcript : public JsonListener {
             std::string(src_.substr(s.begin, s.end - s.begin));
     if (!s.plain) {
       std::string decoded;
-      appendJsonString(src_, s, decoded);
+      appendJsonString(src_, s.begin, decoded);
       out_ += " = " + quote(decoded);
     }
     out_ += "\n";

@@ -178,14 +178,10 @@ Error readJson(std::string_view src, JsonListener& listener) {
   return Reader(src, listener).read();
 }
 
-void appendJsonString(std::string_view src, const JsonString& s,
+void appendJsonString(std::string_view src, std::size_t begin,
                       std::string& out) {
-  if (s.plain) {
-    out.append(src.substr(s.begin + 1, s.end - s.begin - 2));
-    return;
-  }
   JsonCursor in(src);
-  in.skip(s.begin);
+  in.skip(begin);
   (void)in.readString(out);  // it was read without a fault before
 }
 

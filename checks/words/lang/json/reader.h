@@ -69,12 +69,12 @@ class JsonListener {
 //          the top-level value at line 1, byte 4"
 Error readJson(std::string_view src, JsonListener& listener);
 
-// Appends the decoded text of the string `s` of `src` to `out`: escapes
-// resolved and an escaped surrogate pair as its code point; an escaped
-// surrogate half outside a pair, and each byte that is not part of valid
-// UTF-8, as U+FFFD. The text is always valid UTF-8.
-// REQUIRES: `s` is a string that readJson reported for `src`.
-void appendJsonString(std::string_view src, const JsonString& s,
+// Appends the decoded text of the string of `src` whose opening quote is at
+// `begin` to `out`: escapes resolved and an escaped surrogate pair as its
+// code point; an escaped surrogate half outside a pair, and each byte that
+// is not part of valid UTF-8, as U+FFFD. The text is always valid UTF-8.
+// REQUIRES: readJson reported a string that begins at `begin` of `src`.
+void appendJsonString(std::string_view src, std::size_t begin,
                       std::string& out);
 
 }  // namespace words
