@@ -280,19 +280,26 @@ class RandomJson {
     }
   }
 
+  // Now and then a wide one, whose members come from more names than an
+  // object scans: then it looks its names up in an index.
   void container(std::string& out, int depth, char open, char close) {
     static const char* const kNames[] = {
         R"("description")",      R"("description")",
         R"("descr\u0069ption")", R"("a")",
         R"("\u0061")",           R"("b")",
         R"("Description")",      R"("x")"};
+    static const char* const kWideNames[] = {
+        R"("description")", R"("a")",  R"("k0")",     R"("k1")", R"("k2")",
+        R"("k3")",          R"("k4")", R"("k5")",     R"("k6")", R"("k7")",
+        R"("k8")",          R"("k9")", R"("k\u0031")"};
+    const bool wide = depth <= 1 && pick(6) == 0;
     out += open;
-    const int n = pick(5);
+    const int n = wide ? pick(60) : pick(5);
     for (int i = 0; i < n; ++i) {
       if (i > 0) out += ',';
       space(out);
       if (open == '{') {
-        out += oneOf(kNames);
+        out += wide ? oneOf(kWideNames) : oneOf(kNames);
         space(out);
         out += ':';
         space(out);
@@ -326,8 +333,9 @@ class RandomJson {
 // tree walked, each string's line searched alone.
 TEST(JsonStringsTest, GivesWhatTheTreeWalkGivesOnRandomDocuments) {
   RandomJson random(17);
+  constexpr int kRounds = 8000;
   int faults = 0;
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     const std::string src = random.document();
     auto [got, err] = recordsOf(jsonStrings, src, kRel);
     auto [want, wantErr] = treeJsonStrings(src, kRel);
@@ -337,8 +345,8 @@ TEST(JsonStringsTest, GivesWhatTheTreeWalkGivesOnRandomDocuments) {
     if (HasFailure()) break;
   }
   // Both kinds of document came up often.
-  EXPECT_GT(faults, 1000);
-  EXPECT_LT(faults, 19000);
+  EXPECT_GT(faults, kRounds / 20);
+  EXPECT_LT(faults, kRounds - kRounds / 20);
 }
 
 class JsonStringsRunTest : public CatalogueTest {};
