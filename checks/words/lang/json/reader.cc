@@ -21,9 +21,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+enum class Container { kObject, kArray };
+
 // An object or array that is open.
 struct Open {
-  bool isArray = false;
+  Container kind = Container::kObject;
   std::size_t openedAt = 0;
 };
 
@@ -38,15 +40,16 @@ class Reader {
 
  private:
   Error startValue(bool& opened);
-  Error open(bool isArray, bool& opened);
+  Error open(Container kind, bool& opened);
   Error finishValue(bool& needValue);
   void closeTop();
   Error readName();
-  Error readString(bool asName);
+  Error readString(JsonString& s);
   Error endInsideTop() const {
     const Open& top = stack_.back();
-    return in_.endInside(top.isArray ? "the array" : "the object",
-                         top.openedAt);
+    return in_.endInside(
+        top.kind == Container::kArray ? "the array" : "the object",
+        top.openedAt);
   }
 
   std::string_view src_;
@@ -80,21 +83,27 @@ Error Reader::startValue(bool& opened) {
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();  // the top value has begun already
   const char c = in_.peek();
-  if (c == '"') return readString(/*asName=*/false);
-  if (c == '{') return open(/*isArray=*/false, opened);
-  if (c == '[') return open(/*isArray=*/true, opened);
+  if (c == '"') {
+    JsonString s;
+    if (Error err = readString(s)) return err;
+    listener_.string(s);
+    return {};
+  }
+  if (c == '{') return open(Container::kObject, opened);
+  if (c == '[') return open(Container::kArray, opened);
   if (c == '-' || (c >= '0' && c <= '9')) return in_.readNumber(nullptr);
   if (c == 't' || c == 'f' || c == 'n') return in_.readLiteral();
   return in_.invalid("where a value should begin");
 }
 
-Error Reader::open(bool isArray, bool& opened) {
+Error Reader::open(Container kind, bool& opened) {
   if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
     return in_.failAt(
         "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels",
         in_.pos());
   }
-  stack_.push_back({isArray, in_.pos()});
+  stack_.push_back({kind, in_.pos()});
+  const bool isArray = kind == Container::kArray;
   if (isArray) {
     listener_.beginArray();
   } else {
@@ -116,7 +125,7 @@ Error Reader::open(bool isArray, bool& opened) {
 // array: a comma asks for the next child, a closing bracket finishes the
 // container, which is then a finished child of its own parent.
 Error Reader::finishValue(bool& needValue) {
-  const bool isArray = stack_.back().isArray;
+  const bool isArray = stack_.back().kind == Container::kArray;
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   const char c = in_.peek();
@@ -136,9 +145,9 @@ Error Reader::finishValue(bool& needValue) {
 }
 
 void Reader::closeTop() {
-  const bool isArray = stack_.back().isArray;
+  const Container kind = stack_.back().kind;
   stack_.pop_back();
-  if (isArray) {
+  if (kind == Container::kArray) {
     listener_.endArray();
   } else {
     listener_.endObject();
@@ -150,7 +159,9 @@ Error Reader::readName() {
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   if (in_.peek() != '"') return in_.invalid("where a member name should begin");
-  if (Error err = readString(/*asName=*/true)) return err;
+  JsonString s;
+  if (Error err = readString(s)) return err;
+  listener_.name(s);
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   if (in_.peek() != ':')
@@ -159,16 +170,11 @@ Error Reader::readName() {
   return {};
 }
 
-Error Reader::readString(bool asName) {
-  JsonString s;
+// Reads the string at the cursor into `s`.
+Error Reader::readString(JsonString& s) {
   s.begin = in_.pos();
   if (Error err = in_.skipString(s.plain)) return err;
   s.end = in_.pos();
-  if (asName) {
-    listener_.name(s);
-  } else {
-    listener_.string(s);
-  }
   return {};
 }
 
