@@ -66,9 +66,30 @@ Powers makePowers() {
 
 // Returns true iff the writer writes `s` unchanged between its quotes:
 // valid UTF-8 without control characters, the quote, the backslash,
-// < > & and the two Unicode line separators.
+// < > & and the two Unicode line separators. ASCII is looked at eight bytes
+// at a time: a lane is marked when its byte is below 0x20, one of the five,
+// or above 0x7F. A borrow may mark a lane above a marked one, never below,
+// so the lowest mark is exact.
 bool writtenAsIs(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
+  constexpr std::uint64_t kLanes = 0x0101010101010101;
+  constexpr std::uint64_t kTop = kLanes * 0x80;
+  const auto zeroIn = [](std::uint64_t w) { return (w - kLanes) & ~w & kTop; };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (std::endian::native == std::endian::little && i + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const std::uint64_t marks =
+          ((w - kLanes * 0x20) & ~w & kTop) | (w & kTop) |
+          zeroIn(w ^ (kLanes * '"')) | zeroIn(w ^ (kLanes * '\\')) |
+          zeroIn(w ^ (kLanes * '<')) | zeroIn(w ^ (kLanes * '>')) |
+          zeroIn(w ^ (kLanes * '&'));
+      if (marks == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(marks) / 8);
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       if (b < 0x20 || b == '"' || b == '\\' || b == '<' || b == '>' ||
