@@ -29,9 +29,9 @@ bool endsPlainRun(unsigned char b) {
 }
 
 // Eight bytes at a time: each constant holds its byte in every lane, and
-// belowIn marks the top bit of each lane of `w` below `limit` (at most
-// 0x80). A mark may also stand in a lane above the lowest marked one, never
-// below it, so the lowest mark is exact.
+// belowIn sets the top bit of each lane of `w` whose byte is below `limit`
+// (at most 0x80). A borrow may also mark a lane above the lowest marked
+// one, never below it, so the lowest mark is exact.
 constexpr std::uint64_t kLanes = 0x0101010101010101;
 constexpr std::uint64_t kTopBits = 0x8080808080808080;
 

@@ -1,8 +1,8 @@
 // The byte-level half of the JSON readers: a position in the input, the
 // scanning of strings, numbers and literals, and the wording of every fault
 // with the place where it stands. How tokens nest into values is left to
-// the readers built on it: the event reader in reader.cc and the tree
-// builder that the tests keep beside it.
+// the readers built on it: the reader in reader.cc and the tree of values
+// that the tests build (testing/json_tree.h).
 #ifndef WORDS_LANG_JSON_CURSOR_H_
 #define WORDS_LANG_JSON_CURSOR_H_
 
