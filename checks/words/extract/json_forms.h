@@ -3,7 +3,7 @@
 // with a hash, and an index of them by size and hash. A form is never
 // written out whole, so a string that the writer makes six times as long
 // costs no memory for it. How the source is searched for the forms is
-// json_lines.cc's; nothing else includes this header.
+// json_lines.cc's; the extractor's index of member names uses the hash too.
 #ifndef WORDS_EXTRACT_JSON_FORMS_H_
 #define WORDS_EXTRACT_JSON_FORMS_H_
 

@@ -8,11 +8,11 @@
 #include "extract/json_strings.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "extract/json_forms.h"
 #include "extract/json_lines.h"
 #include "lang/json/reader.h"
 
@@ -61,6 +61,14 @@ struct Frame {
 };
 
 constexpr std::size_t kNone = ~std::size_t{0};
+
+// Where a name's search in an index begins, before the mask. The hash is
+// the search's, whose base no file can know, so no file can make its names
+// crowd one place of the index.
+std::size_t placeOf(std::string_view name) {
+  const std::uint64_t h = prependHash(name.data(), name.size(), 0);
+  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> 32);
+}
 
 // Listens to the reader and notes where the descriptions begin. A member
 // whose name comes again later loses its descriptions: dropped_ lists them
@@ -190,8 +198,8 @@ Yield* Collector::find(Frame& f, std::string_view name) {
     return nullptr;
   }
   const std::size_t mask = f.index.size() - 1;
-  for (std::size_t at = std::hash<std::string_view>()(name) & mask;
-       f.index[at] != kNone; at = (at + 1) & mask) {
+  for (std::size_t at = placeOf(name) & mask; f.index[at] != kNone;
+       at = (at + 1) & mask) {
     Yield& y = yields_[f.yieldsFrom + f.index[at]];
     if (!y.superseded && nameOf(y) == name) return &y;
   }
@@ -228,9 +236,7 @@ void Collector::reindex(Frame& f) {
   while (places < 2 * count) places *= 2;
   f.index.assign(places, kNone);
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t at =
-        std::hash<std::string_view>()(nameOf(yields_[f.yieldsFrom + i])) &
-        (places - 1);
+    std::size_t at = placeOf(nameOf(yields_[f.yieldsFrom + i])) & (places - 1);
     while (f.index[at] != kNone) at = (at + 1) & (places - 1);
     f.index[at] = i;
   }
@@ -246,7 +252,7 @@ void Collector::addToIndex(Frame& f, std::size_t i) {
     return;
   }
   const std::size_t mask = f.index.size() - 1;
-  std::size_t at = std::hash<std::string_view>()(nameOf(yields_[i])) & mask;
+  std::size_t at = placeOf(nameOf(yields_[i])) & mask;
   while (f.index[at] != kNone) at = (at + 1) & mask;
   f.index[at] = i - f.yieldsFrom;
 }
