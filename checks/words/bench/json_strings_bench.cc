@@ -1,9 +1,10 @@
 // Benchmarks of the module.json extractor: the reader alone, and the whole
 // extraction with the lines of all descriptions, over module.json
-// files of ten to ten thousand commands (bytes/s of input), and over files
+// files of ten to ten thousand commands (bytes/s of input), over files
 // whose descriptions stand nowhere in the encoded form, the worst case for
-// a search of each description alone. The lines of all descriptions are
-// found in one pass, so the rate should hold as files grow.
+// a search of each description alone, and over an array of nothing but
+// zeros, values that give no description. The lines of all descriptions
+// are found in one pass, so the rate should hold as files grow.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,16 +39,27 @@ std::string moduleJson(int commands) {
   return out + "  ]\n}\n";
 }
 
-void BM_DecodeJson(benchmark::State& state) {
+// Hears every report of the reader and keeps nothing.
+class Deaf : public JsonListener {
+ public:
+  void beginObject() override {}
+  void endObject() override {}
+  void beginArray() override {}
+  void endArray() override {}
+  void name(const JsonString&) override {}
+  void string(const JsonString&) override {}
+};
+
+void BM_ReadJson(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
+  Deaf deaf;
   for (auto _ : state) {
-    auto result = decodeJson(src);
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(readJson(src, deaf));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_DecodeJson)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ReadJson)->Arg(10)->Arg(1000)->Arg(10000);
 
 void BM_JsonStrings(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
@@ -91,6 +103,21 @@ void BM_JsonStringsUnfound(benchmark::State& state) {
                           static_cast<int64_t>(src.size()));
 }
 BENCHMARK(BM_JsonStringsUnfound)->Arg(1000)->Arg(40000);
+
+void BM_JsonStringsZeros(benchmark::State& state) {
+  std::string src = "[0";
+  for (int i = 1; i < state.range(0); ++i) src += ",0";
+  src += "]\n";
+  FileTexts texts;
+  for (auto _ : state) {
+    texts.clear();
+    benchmark::DoNotOptimize(
+        jsonStrings(src, "modules/relay/module.json", texts));
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(src.size()));
+}
+BENCHMARK(BM_JsonStringsZeros)->Arg(1000000);
 
 }  // namespace
 }  // namespace words

@@ -1,80 +1,42 @@
 // The search for the lines of description strings. One search each from the
 // start of the source would take time in proportion to the number of
-// strings times the file's size; linesOf tries every candidate place once,
-// by hash, and compares bytes where a hash fits.
+// strings times the file's size; findLines tries every candidate place once,
+// by hash (json_forms.h), and compares bytes where a hash fits.
 #include "extract/json_lines.h"
 
 #include <string.h>
 
 #include <algorithm>
-#include <random>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "extract/json_forms.h"
 #include "lang/json/writer.h"
 
 namespace words {
 
 namespace {
 
-// Hashes are polynomials over the bytes modulo the prime 2^61 - 1, the
-// first byte taking the lowest power, in a base drawn at random once per
-// process, so that no input can be made to collide on purpose. A candidate
-// whose hash fits is compared byte by byte all the same, so a collision
-// costs time, never a wrong line.
-constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
-__extension__ typedef unsigned __int128 Wide;
-
-std::uint64_t reduce(std::uint64_t r) { return r >= kPrime ? r - kPrime : r; }
-
-std::uint64_t mulMod(std::uint64_t a, std::uint64_t b) {
-  const Wide p = static_cast<Wide>(a) * b;
-  const auto lo = static_cast<std::uint64_t>(p & kPrime);
-  const auto hi = static_cast<std::uint64_t>(p >> 61);
-  return reduce(reduce(lo + hi));
-}
-
-std::uint64_t base() {
-  static const std::uint64_t b = [] {
-    std::random_device seed;
-    std::mt19937_64 gen((std::uint64_t{seed()} << 32) ^ seed());
-    return std::uniform_int_distribution<std::uint64_t>(256, kPrime - 1)(gen);
-  }();
-  return b;
-}
-
-// The hash of `c` followed by the bytes whose hash is `h`.
-std::uint64_t prepend(char c, std::uint64_t h, std::uint64_t b) {
-  return reduce(mulMod(h, b) + static_cast<unsigned char>(c));
-}
-
-std::uint64_t hashOf(std::string_view s) {
-  const std::uint64_t b = base();
-  std::uint64_t h = 0;
-  for (auto it = s.rbegin(); it != s.rend(); ++it) h = prepend(*it, h, b);
-  return h;
-}
-
-// One distinct encoded form and where it first stands.
-struct Slot {
-  const std::string* encoded;
-  std::size_t at = std::string_view::npos;
-  bool alone = false;  // its hash is another slot's too: searched by itself
-  std::int64_t line = 0;
-};
-
-struct Key {
-  std::size_t size;
-  std::uint64_t hash;
-  bool operator==(const Key&) const = default;
-};
-
-struct KeyHash {
-  std::size_t operator()(const Key& k) const {
-    return static_cast<std::size_t>(k.hash ^ (k.size * 0x9E3779B97F4A7C15u));
+// Returns how many line feeds `s` holds, eight bytes at a time: a lane of
+// w ^ '\n'… is zero iff its byte is a line feed, and a lane is zero iff
+// neither its low seven bits added to 0x7F nor its top bit reach 0x80.
+std::int64_t countLineFeeds(std::string_view s) {
+  constexpr std::uint64_t kLanes = 0x0101010101010101;
+  constexpr std::uint64_t kLow = kLanes * 0x7F;
+  std::int64_t n = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    w ^= kLanes * '\n';
+    const std::uint64_t zeros = ~(((w & kLow) + kLow) | w) & (kLanes * 0x80);
+    n += static_cast<std::int64_t>(((zeros >> 7) * kLanes) >> 56);
   }
-};
+  for (; i < s.size(); ++i) n += s[i] == '\n';
+  return n;
+}
 
 // The search proper. An encoded form begins with a double quote; inside it
 // every backslash begins an escape and every double quote is escaped, so it
@@ -87,18 +49,23 @@ struct KeyHash {
 // pass from quote to quote tries them all in the order in which they begin.
 // Only a candidate as long as some form is hashed, and the candidates that
 // end at one quote are hashed together from that quote backwards, so no
-// byte is hashed twice.
+// byte is hashed twice. A hashed candidate waits in a short queue while its
+// place in the index is fetched; the queue keeps the order of the file.
 class Search {
  public:
-  Search(std::string_view src, std::vector<Slot>& slots)
-      : src_(src), slots_(slots) {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      const std::string& e = *slots_[i].encoded;
-      if (!byKey_.try_emplace({e.size(), hashOf(e)}, i).second) {
-        slots_[i].alone = true;
-        continue;
-      }
-      sizes_.insert(e.size());
+  // A form longer than the source stands nowhere and is not looked for.
+  Search(std::string_view src, Forms& forms) : src_(src), forms_(forms) {
+    const auto sought = [&](const Form& f) {
+      return !f.alone && f.size <= src_.size();
+    };
+    std::size_t longest = 0;
+    for (const Form& f : forms_.all()) {
+      if (sought(f)) longest = std::max(longest, f.size);
+    }
+    sizes_.assign(longest / 64 + 1, 0);
+    for (const Form& f : forms_.all()) {
+      if (!sought(f)) continue;
+      sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
       ++left_;
     }
   }
@@ -106,7 +73,7 @@ class Search {
   void run() {
     std::vector<std::size_t> starts;  // candidates not ended yet
     for (std::size_t from = 0; left_ > 0;) {
-      const std::size_t quote = src_.find('"', from);
+      const std::size_t quote = nextQuote(from);
       if (quote == std::string_view::npos) break;
       std::size_t backslashes = 0;
       while (quote - backslashes > from &&
@@ -114,65 +81,110 @@ class Search {
         ++backslashes;
       }
       if (backslashes % 2 == 0) {  // unescaped: it ends the candidates
-        tryCandidates(starts, quote + 1);
+        if (!starts.empty()) hashCandidates(starts, quote + 1);
         starts.clear();
       }
       starts.push_back(quote);
       from = quote + 1;
     }
+    for (; waiting_ > 0; --waiting_) tryOldest();
   }
 
  private:
-  // Tries the candidates src_[a, end) for each a of `starts` (ascending).
-  void tryCandidates(const std::vector<std::size_t>& starts, std::size_t end) {
-    std::vector<std::size_t> sized;  // descending
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-      if (sizes_.contains(end - *it)) sized.push_back(*it);
+  // Returns the offset of the first quote at or after `from`, or npos.
+  // Quotes stand a few bytes apart in most JSON, so the next sixteen bytes
+  // are looked at here before the C library's memchr, which is quicker over
+  // long runs but slower to begin.
+  std::size_t nextQuote(std::size_t from) const {
+    constexpr std::uint64_t kLanes = 0x0101010101010101;
+    for (int k = 0; std::endian::native == std::endian::little && k < 2 &&
+                    from + 8 <= src_.size();
+         ++k, from += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, src_.data() + from, 8);
+      w ^= kLanes * '"';
+      // Marks the top bit of each lane that is zero, a quote before the
+      // xor. A borrow may mark a lane above a marked one, never below, so
+      // the lowest mark is the first quote.
+      const std::uint64_t marks = (w - kLanes) & ~w & (kLanes * 0x80);
+      if (marks != 0) return from + std::countr_zero(marks) / 8;
     }
-    if (sized.empty()) return;
-    const std::uint64_t b = base();
+    if (from >= src_.size()) return std::string_view::npos;
+    const void* found =
+        std::memchr(src_.data() + from, '"', src_.size() - from);
+    if (found == nullptr) return std::string_view::npos;
+    return static_cast<std::size_t>(static_cast<const char*>(found) -
+                                    src_.data());
+  }
+
+  bool hasSize(std::size_t size) const {
+    return size / 64 < sizes_.size() &&
+           (sizes_[size / 64] >> (size % 64) & 1) != 0;
+  }
+
+  // Queues the candidates src_[a, end) for each a of `starts` (ascending)
+  // that are as long as some form, the last first.
+  void hashCandidates(const std::vector<std::size_t>& starts, std::size_t end) {
     std::uint64_t h = 0;  // the hash of src_[i, end)
     std::size_t i = end;
-    for (const std::size_t a : sized) {
-      while (i > a) h = prepend(src_[--i], h, b);
-      tryCandidate(a, end - a, h);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      const std::size_t a = *it;
+      if (!hasSize(end - a)) continue;
+      h = prependHash(src_.data() + a, i - a, h);
+      i = a;
+      if (waiting_ == queue_.size()) {
+        tryOldest();
+        --waiting_;
+      }
+      forms_.prefetch(end - a, h);
+      queue_[(oldest_ + waiting_++) % queue_.size()] = {a, end - a, h};
     }
   }
 
-  void tryCandidate(std::size_t at, std::size_t size, std::uint64_t h) {
-    const auto it = byKey_.find({size, h});
-    if (it == byKey_.end()) return;
-    Slot& slot = slots_[it->second];
+  // Tries the candidate that has waited longest and takes it off the queue,
+  // all but the count. REQUIRES: waiting_ > 0.
+  void tryOldest() {
+    const Candidate c = queue_[oldest_];
+    oldest_ = (oldest_ + 1) % queue_.size();
+    const std::size_t f = forms_.find(c.size, c.hash);
+    if (f == Forms::kNone) return;
+    Form& form = forms_.all()[f];
     // A form found before stands there; a later candidate cannot be first.
-    if (slot.at != std::string_view::npos) return;
-    if (src_.compare(at, size, *slot.encoded) != 0) return;
-    slot.at = at;
+    if (form.at != std::string_view::npos) return;
+    if (!forms_.standsAt(form, src_, c.at)) return;
+    form.at = c.at;
     --left_;
   }
 
+  struct Candidate {
+    std::size_t at;
+    std::size_t size;
+    std::uint64_t hash;
+  };
+
   std::string_view src_;
-  std::vector<Slot>& slots_;
-  std::unordered_map<Key, std::size_t, KeyHash> byKey_;
-  std::unordered_set<std::size_t> sizes_;  // the sizes of the forms
-  std::size_t left_ = 0;                   // slots in byKey_ not found yet
+  Forms& forms_;
+  std::array<Candidate, 16> queue_;
+  std::size_t oldest_ = 0;            // where the queue begins
+  std::size_t waiting_ = 0;           // how many candidates it holds
+  std::vector<std::uint64_t> sizes_;  // bit n: some form has n bytes
+  std::size_t left_ = 0;              // forms in the table not found yet
 };
 
-// Fills in the line of every slot from where it was found.
-void placeLines(std::string_view src, std::vector<Slot>& slots) {
-  std::vector<Slot*> found;
-  for (Slot& slot : slots) {
-    if (slot.at != std::string_view::npos) found.push_back(&slot);
+// Fills in the line of every form from where it was found.
+void placeLines(std::string_view src, std::vector<Form>& forms) {
+  std::vector<Form*> found;
+  for (Form& f : forms) {
+    if (f.at != std::string_view::npos) found.push_back(&f);
   }
   std::sort(found.begin(), found.end(),
-            [](const Slot* a, const Slot* b) { return a->at < b->at; });
+            [](const Form* a, const Form* b) { return a->at < b->at; });
   std::int64_t line = 1;
   std::size_t counted = 0;  // line feeds before here are in `line`
-  for (Slot* slot : found) {
-    line +=
-        std::count(src.begin() + static_cast<std::ptrdiff_t>(counted),
-                   src.begin() + static_cast<std::ptrdiff_t>(slot->at), '\n');
-    counted = slot->at;
-    slot->line = line;
+  for (Form* f : found) {
+    line += countLineFeeds(src.substr(counted, f->at - counted));
+    counted = f->at;
+    f->line = line;
   }
 }
 
@@ -191,31 +203,33 @@ std::size_t firstAt(std::string_view src, std::string_view encoded) {
 std::int64_t lineOf(std::string_view src, std::string_view s) {
   const std::size_t at = firstAt(src, encodeJsonString(s));
   if (at == std::string_view::npos) return 0;
-  return 1 + std::count(src.begin(),
-                        src.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  return 1 + countLineFeeds(src.substr(0, at));
 }
 
-std::vector<std::int64_t> linesOf(
-    std::string_view src, const std::vector<std::string_view>& strings) {
-  std::unordered_map<std::string, std::size_t> byEncoded;
-  std::vector<Slot> slots;
-  std::vector<std::size_t> slotOf;
-  slotOf.reserve(strings.size());
-  for (std::string_view s : strings) {
-    const auto [it, fresh] =
-        byEncoded.try_emplace(encodeJsonString(s), slots.size());
-    if (fresh) slots.push_back({&it->first});
-    slotOf.push_back(it->second);
+// String i is hashed, and its place in the index fetched, kAhead strings
+// before it is looked up there.
+void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
+  Forms forms;
+  std::vector<std::size_t> formOf;
+  formOf.reserve(texts.size() - first);
+  constexpr std::size_t kAhead = 8;
+  std::array<Form, kAhead> ready;
+  for (std::size_t i = first; i < texts.size() + kAhead; ++i) {
+    const std::size_t k = i % kAhead;
+    if (i >= first + kAhead) formOf.push_back(forms.add(ready[k]));
+    if (i < texts.size()) {
+      ready[k] = forms.prepare(texts.s(i));
+      forms.prefetch(ready[k].size, ready[k].hash);
+    }
   }
-  Search(src, slots).run();
-  for (Slot& slot : slots) {
-    if (slot.alone) slot.at = firstAt(src, *slot.encoded);
+  Search(src, forms).run();
+  for (Form& f : forms.all()) {
+    if (f.alone) f.at = firstAt(src, forms.written(f));
   }
-  placeLines(src, slots);
-  std::vector<std::int64_t> lines;
-  lines.reserve(strings.size());
-  for (std::size_t i : slotOf) lines.push_back(slots[i].line);
-  return lines;
+  placeLines(src, forms.all());
+  for (std::size_t i = 0; i < formOf.size(); ++i) {
+    texts.setLine(first + i, forms.all()[formOf[i]].line);
+  }
 }
 
 }  // namespace words

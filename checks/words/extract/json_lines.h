@@ -1,14 +1,16 @@
 // The lines of description strings in a module.json: where the encoded form
 // of each string first stands in the source. lineOf searches for one string;
-// linesOf finds many in one pass over the source, since a file may hold tens
-// of thousands of descriptions. Both give the same line for every string;
-// which strings to look for is json_strings.h's.
+// findLines finds many in one pass over the source, since a file may hold
+// tens of thousands of descriptions. Both give the same line for every
+// string; which strings to look for is json_strings.h's.
 #ifndef WORDS_EXTRACT_JSON_LINES_H_
 #define WORDS_EXTRACT_JSON_LINES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "extract/text.h"
 
 namespace words {
 
@@ -20,12 +22,13 @@ namespace words {
 //          lineOf("\"\\u00e9\"", "é") == 0
 std::int64_t lineOf(std::string_view src, std::string_view s);
 
-// Returns lineOf(src, s) for each s of `strings`, in their order, in one
-// pass over `src` however many strings there are: the cost grows with the
-// size of `src` plus the sizes of the distinct strings, not with their
-// product. The strings may repeat; each gives the same line.
-std::vector<std::int64_t> linesOf(std::string_view src,
-                                  const std::vector<std::string_view>& strings);
+// Sets the line of each string of `texts` from string `first` on to
+// lineOf(src, its value), in one pass over `src` however many strings there
+// are: the cost grows with the size of `src` plus the sizes of the distinct
+// strings, not with their product, and the memory with the number of
+// distinct strings. The strings may repeat; each gives the same line.
+// REQUIRES: first <= texts.size().
+void findLines(std::string_view src, FileTexts& texts, std::size_t first);
 
 }  // namespace words
 

@@ -1,9 +1,11 @@
-// Fuzzes the JSON reader and the module.json extractor over arbitrary bytes.
-// A file either decodes or gives the reader's error, and the extractor gives
-// that same error or sound records: valid UTF-8 values on a line of the file
-// (0 when not found) that is the line a search for the value alone gives.
-// The one-pass search for lines is also compared with the search alone on
-// the pieces of the input between its quotes, which stand in it often.
+// Fuzzes the JSON readers and the module.json extractor over arbitrary
+// bytes. A file either decodes into the tree or gives its error; the reader
+// that builds no values and the extractor give that same error, or the
+// extractor gives sound records: valid UTF-8 values on a line of the file
+// (0 when not found) that is the line a search for the value alone gives,
+// and exactly the records of a walk of the tree. The one-pass search for
+// lines is also compared with the search alone on the pieces of the input
+// between its quotes, which stand in it often.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +16,8 @@
 #include "extract/json_lines.h"
 #include "extract/json_strings.h"
 #include "fuzz/fuzz_check.h"
-#include "lang/json/reader.h"
 #include "platform/unicode.h"
+#include "testing/json_tree.h"
 #include "testing/records.h"
 
 namespace words {
@@ -24,9 +26,13 @@ namespace {
 void checkJson(std::string_view src) {
   const std::string rel = "modules/m/module.json";
   const Result<JsonValue> document = decodeJson(src);
+  FUZZ_CHECK(verifyJson(src).message() == document.err.message(),
+             "both readers fail alike");
   auto [texts, err] = recordsOf(jsonStrings, src, rel);
   FUZZ_CHECK(err.message() == document.err.message(),
              "the extractor fails exactly as the reader does");
+  FUZZ_CHECK(texts == treeJsonStrings(src, rel).value,
+             "the records of the walk of the tree");
   FUZZ_CHECK(!err || texts.empty(), "no records come with an error");
   const auto lines = 1 + std::count(src.begin(), src.end(), '\n');
   for (const text& t : texts) {
@@ -46,10 +52,14 @@ void checkJson(std::string_view src) {
     from = q + 1;
   }
   pieces.push_back(src.substr(from));
-  const std::vector<std::int64_t> got = linesOf(src, pieces);
-  FUZZ_CHECK(got.size() == pieces.size(), "one line per string");
+  FileTexts got;
+  for (std::string_view piece : pieces) {
+    got.begin(-1);
+    got.tail() += piece;
+  }
+  findLines(src, got, 0);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    FUZZ_CHECK(got[i] == lineOf(src, pieces[i]),
+    FUZZ_CHECK(got.line(i) == lineOf(src, pieces[i]),
                "the line of the search alone");
   }
 }

@@ -9,21 +9,54 @@
 #include <string>
 #include <vector>
 
+#include "lang/json/writer.h"
 #include "platform/quote.h"
 
 namespace words {
 namespace {
 
-// Expects linesOf to agree with lineOf on every one of `strings`.
+// Expects findLines to agree with lineOf on every one of `strings`, and to
+// leave the line of a string before them as it was.
 void expectSameLines(std::string_view src,
                      const std::vector<std::string>& strings) {
-  const std::vector<std::string_view> views(strings.begin(), strings.end());
-  const std::vector<std::int64_t> got = linesOf(src, views);
-  ASSERT_EQ(got.size(), strings.size());
+  FileTexts texts;
+  texts.begin(99);
+  texts.tail() += "x";
+  for (const std::string& s : strings) {
+    texts.begin(-1);
+    texts.tail() += s;
+  }
+  findLines(src, texts, 1);
+  EXPECT_EQ(texts.line(0), 99);
   for (std::size_t i = 0; i < strings.size(); ++i) {
-    EXPECT_EQ(got[i], lineOf(src, strings[i]))
+    EXPECT_EQ(texts.line(i + 1), lineOf(src, strings[i]))
         << "source " << quote(src) << ", string " << quote(strings[i]);
   }
+}
+
+// A string of `n` characters that the writer changes here and there, with
+// characters of two, three and four bytes among them.
+std::string mixed(int n, char last) {
+  const std::vector<std::string> pieces = {
+      "a", "<", "\u00e9", "\u20ac", "\U0001F600", "\n", "b", "\\"};
+  std::string out;
+  for (int i = 0; i < n; ++i) out += pieces[(i * 7 + i / 5) % pieces.size()];
+  return out + last;
+}
+
+// A source of `n` strings, one a line.
+std::string manyLines(int n) {
+  std::string out = "[\n";
+  for (int i = 0; i < n; ++i) out += "\"s" + std::to_string(i) + "\",\n";
+  return out + "\"\"]";
+}
+
+std::vector<std::string> manyStrings(int n) {
+  std::vector<std::string> out;
+  for (int i = n - 1; i >= 0; --i) out.push_back("s" + std::to_string(i));
+  out.push_back("s7");
+  out.push_back("s" + std::to_string(n));
+  return out;
 }
 
 TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
@@ -48,6 +81,16 @@ TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
       {"not JSON: a backslash outside strings and no closing quote",
        "\\\"x\" \"y\\",
        {"x", "y", "\\", ""}},
+      {"not UTF-8 and its repair: one form",
+       "[\"\xef\xbf\xbd\",\n\"a\xef\xbf\xbd<\"]",
+       {"\xff", "\xfe", "\uFFFD", "a\xff<", "a\uFFFD<", "a\xc3<"}},
+      {"long forms, changed here and there",
+       "{\"x\": " + encodeJsonString(mixed(999, 'y')) +
+           ",\n\"z\": " + encodeJsonString(mixed(600, 'y')) + "}",
+       {mixed(999, 'y'), mixed(999, 'z'), mixed(600, 'y'),
+        "y" + mixed(998, 'y'), mixed(998, 'y')}},
+      {"more strings than wait for their place at once", manyLines(100),
+       manyStrings(100)},
       {"forms written with escapes",
        "{\"description\": \"\\u003c \\u2028 \\n \\u001f\"}",
        {"< \u2028 \n \x1f", "<"}},

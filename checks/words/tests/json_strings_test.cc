@@ -1,17 +1,21 @@
 // Unit tests of the module.json extractor: which strings count as
 // descriptions, their order, the line that lineOf gives each (0 when the
-// file writes the string otherwise than the writer), decoding faults, and a
-// run over a catalogue whose module.json does not decode.
+// file writes the string otherwise than the writer), names given twice,
+// decoding faults, the same records and faults as a walk of the whole tree
+// on random documents, and a run over a catalogue whose module.json does
+// not decode.
 #include "extract/json_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/quote.h"
 #include "testing/fixtures.h"
+#include "testing/json_tree.h"
 #include "testing/records.h"
 
 namespace words {
@@ -23,6 +27,27 @@ std::string repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
+}
+
+// An object of 20 members k0 … k19, each with a description, whose k3
+// comes again at the end and k7 again with no description, so the object
+// looks its names up in its index.
+std::string manyMembers() {
+  std::string out = "{";
+  for (int i = 0; i < 20; ++i) {
+    out += "\"k" + std::to_string(i) + "\": {\"description\": \"d" +
+           std::to_string(i) + "\"},\n";
+  }
+  return out + "\"k3\": {\"description\": \"again\"},\n\"k7\": null}";
+}
+
+std::vector<Record> manyMembersWant() {
+  std::vector<Record> want;
+  for (int i = 0; i < 20; ++i) {
+    if (i != 3 && i != 7) want.push_back({i + 1, "d" + std::to_string(i)});
+  }
+  want.push_back({21, "again"});
+  return want;
 }
 
 struct ExtractRow {
@@ -75,6 +100,33 @@ TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
        "{\"description\": \"a\",\n \"x\": {\"description\": \"c\"},\n "
        "\"description\": \"b\"}",
        {{2, "c"}, {3, "b"}}},
+      {"repeated name at depth: only the later object's description",
+       R"({"a": {"description": "x"}, "a": {"description": "y"}})",
+       {{1, "y"}}},
+      {"repeated name: a later value without strings leaves nothing",
+       R"({"description": "x", "description": 5})",
+       {}},
+      {"repeated name: an object's descriptions go with it",
+       "{\"a\": {\"description\": \"x\"},\n \"b\": {\"description\": "
+       "\"z\"},\n \"a\": []}",
+       {{2, "z"}}},
+      {"repeated name: names compare decoded",
+       R"({"description": "x", "descr\u0069ption": "y"})",
+       {{1, "y"}}},
+      {"repeated name: three times, the middle one gave strings",
+       R"({"a": 1, "a": {"description": "x"}, "b": {"description": "w"},)"
+       R"( "a": {"c": {"description": "y"}}})",
+       {{1, "w"}, {1, "y"}}},
+      {"repeated names inside a member that is repeated too",
+       R"({"a": {"description": "x", "description": "y"}, "b": ["z"],)"
+       R"( "a": {"b": {"description": "v"}, "b": 0}})",
+       {}},
+      {"repeated names in the objects of an array, each for itself",
+       R"({"d": [{"description": "x", "description": "y"}, )"
+       R"({"description": "z"}]})",
+       {{1, "y"}, {1, "z"}}},
+      {"repeated name among many members that gave strings", manyMembers(),
+       manyMembersWant()},
       {"records in the order of the file",
        "{\"description\": \"a\",\n \"commands\": [{\"description\": \"b\"}, "
        "{\"description\": \"c\"}],\n \"z\": {\"description\": \"d\"}}",
@@ -163,6 +215,138 @@ TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
     EXPECT_EQ(err.message(), row.wantErr);
     EXPECT_EQ(showRecords(texts, kRel), showRecords(row.want));
   }
+}
+
+// Random module.json documents over what the extractor must get right:
+// nesting, names given twice, "description" members at any depth, names
+// equal only once decoded, escapes, bytes that are not UTF-8, strings that
+// stand elsewhere in the file first, and now and then a fault.
+class RandomJson {
+ public:
+  explicit RandomJson(unsigned seed) : gen_(seed) {}
+
+  std::string document() {
+    std::string out;
+    space(out);
+    value(out, 0);
+    space(out);
+    if (pick(8) == 0) damage(out);
+    return out;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
+  template <std::size_t N>
+  const char* oneOf(const char* const (&pool)[N]) {
+    return pool[pick(static_cast<int>(N))];
+  }
+
+  void space(std::string& out) {
+    static const char* const kSpace[] = {"", "", "", " ", "\n", "\r\n", "\t "};
+    out += oneOf(kSpace);
+  }
+
+  void value(std::string& out, int depth) {
+    const int kind = pick(depth >= 5 ? 3 : 6);
+    if (kind == 0) {
+      static const char* const kStrings[] = {R"("x")",
+                                             R"("y")",
+                                             R"("a")",
+                                             R"("description")",
+                                             R"("")",
+                                             R"("use <b> & c")",
+                                             R"("use \u003cb\u003e")",
+                                             R"("caf\u00e9")",
+                                             "\"caf\u00e9\"",
+                                             R"("a\nb")",
+                                             "\"a\xff\"",
+                                             R"("\ud800x")",
+                                             R"("\ud83d\ude00")",
+                                             R"("say \"x")",
+                                             R"("\\")",
+                                             R"("x\/y")",
+                                             R"("\u001f")",
+                                             R"("\u001F")",
+                                             "\"\xe2\x80\xa8\""};
+      out += oneOf(kStrings);
+    } else if (kind == 1) {
+      static const char* const kScalars[] = {"0",    "-1.5e3", "true",
+                                             "null", "1e-400", "false"};
+      out += oneOf(kScalars);
+    } else if (kind == 2 || kind == 4) {
+      container(out, depth, '{', '}');
+    } else {
+      container(out, depth, '[', ']');
+    }
+  }
+
+  // Now and then a wide one, whose members come from more names than an
+  // object scans: then it looks its names up in an index.
+  void container(std::string& out, int depth, char open, char close) {
+    static const char* const kNames[] = {
+        R"("description")",      R"("description")",
+        R"("descr\u0069ption")", R"("a")",
+        R"("\u0061")",           R"("b")",
+        R"("Description")",      R"("x")"};
+    static const char* const kWideNames[] = {
+        R"("description")", R"("a")",  R"("k0")",     R"("k1")", R"("k2")",
+        R"("k3")",          R"("k4")", R"("k5")",     R"("k6")", R"("k7")",
+        R"("k8")",          R"("k9")", R"("k\u0031")"};
+    const bool wide = depth <= 1 && pick(6) == 0;
+    out += open;
+    const int n = wide ? pick(60) : pick(5);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) out += ',';
+      space(out);
+      if (open == '{') {
+        out += wide ? oneOf(kWideNames) : oneOf(kNames);
+        space(out);
+        out += ':';
+        space(out);
+      }
+      value(out, depth + 1);
+      space(out);
+    }
+    out += close;
+  }
+
+  // Cuts the document short, or puts in or takes out one byte.
+  void damage(std::string& out) {
+    static const char kBytes[] = "{}[],:\"\\ x0e\xff\n";
+    const auto at =
+        std::uniform_int_distribution<std::size_t>(0, out.size())(gen_);
+    const int how = pick(3);
+    if (how == 0) {
+      out.resize(at);
+    } else if (how == 1) {
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(at),
+                 kBytes[pick(sizeof kBytes - 1)]);
+    } else if (at < out.size()) {
+      out.erase(at, 1);
+    }
+  }
+
+  std::mt19937 gen_;
+};
+
+// The extractor against the straightforward way: the whole tree built, the
+// tree walked, each string's line searched alone.
+TEST(JsonStringsTest, GivesWhatTheTreeWalkGivesOnRandomDocuments) {
+  RandomJson random(17);
+  constexpr int kRounds = 8000;
+  int faults = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string src = random.document();
+    auto [got, err] = recordsOf(jsonStrings, src, kRel);
+    auto [want, wantErr] = treeJsonStrings(src, kRel);
+    faults += wantErr ? 1 : 0;
+    EXPECT_EQ(err.message(), wantErr.message()) << quote(src);
+    EXPECT_EQ(showRecords(got, kRel), showRecords(want, kRel)) << quote(src);
+    if (HasFailure()) break;
+  }
+  // Both kinds of document came up often.
+  EXPECT_GT(faults, kRounds / 20);
+  EXPECT_LT(faults, kRounds - kRounds / 20);
 }
 
 class JsonStringsRunTest : public CatalogueTest {};

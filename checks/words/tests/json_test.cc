@@ -1,16 +1,17 @@
-// Unit tests of the JSON reader and the one-string writer: what decodes to
+// Unit tests of the JSON readers and the one-string writer: what decodes to
 // what (shown in a compact form of our own), every fault with its whole
-// message, the nesting limit, and the writer's replacements.
+// message, the nesting limit, and the writer's replacements. The reader
+// that builds no values fails exactly as the tree does on every input here.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "lang/json/reader.h"
 #include "lang/json/writer.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
+#include "testing/json_tree.h"
 
 namespace words {
 namespace {
@@ -250,6 +251,8 @@ TEST(JsonTest, DecodeGivesTheValueOrTheWholeMessage) {
     SCOPED_TRACE(row.name);
     auto [value, err] = decodeJson(row.src);
     EXPECT_EQ(err ? err.message() : show(value), row.want);
+    EXPECT_EQ(verifyJson(row.src).message(), err.message())
+        << "the reader that builds no values";
     if (err) {
       EXPECT_EQ(value.kind, JsonValue::Kind::kNull);
     }
@@ -301,6 +304,8 @@ TEST(JsonTest, NestingIsReadTo10000LevelsAndNoDeeper) {
   for (const NestingRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto [value, err] = decodeJson(row.src);
+    EXPECT_EQ(verifyJson(row.src).message(), err.message())
+        << "the reader that builds no values";
     if (row.wantErr.empty()) {
       EXPECT_FALSE(err) << err.message();
       EXPECT_EQ(depthOf(value), row.wantDepth);

@@ -13,10 +13,10 @@
 
 #include "check/check.h"
 #include "command.h"
-#include "lang/json/reader.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "testing/fixtures.h"
+#include "testing/json_tree.h"
 
 namespace words {
 namespace {

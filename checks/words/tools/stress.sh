@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Stress runs of the whole `words` command over catalogues built to hurt: a
 # 200 MB Go file and a 200 MB script, a single 100 MB line, module.json
-# nested 10000 and a million deep or with 40 000 descriptions that stand
-# nowhere as the writer writes them, 100 000 files in one directory, trees
-# 1000 levels deep and deeper than a path can name, symbolic-link loops,
-# binary files and devices under selected names, files that vanish
-# between the listing and the reading, files and directories that may not
-# be read (as an unprivileged user), standard output that cannot be
-# written, and names, retired lines and line directives full of control
-# characters. Each case checks the status, the whole output (the finding
-# lines, the summary or the one fault line; for the controls, a property of
-# every line) and that the run ends within its time and memory. Inputs are
-# made in a temporary directory that is removed at the end. Not part of the
-# unit tests: it takes about a minute, 750 MB of memory and 400 MB of disk.
+# nested 10000 and a million deep, of 20 MB of zeros or with 40 000
+# descriptions that stand nowhere as the writer writes them, 100 000 files
+# in one directory, trees 1000 levels deep and deeper than a path can name,
+# symbolic-link loops, binary files, pipes and devices under selected names,
+# links that lead out of the catalogue, files larger than memory, too few
+# descriptors, long lists and long entries, files that vanish between the
+# listing and the reading, files and directories that may not be read (as an
+# unprivileged user), standard output that cannot be written, and names,
+# retired lines and line directives full of control characters. Each case
+# checks the status, the whole output (the finding lines, the summary or the
+# one fault line; for the controls, a property of every line) and that the
+# run ends within its time and memory. Inputs are made in a temporary
+# directory that is removed at the end. Not part of the unit tests: it takes
+# a minute or two, 800 MB of memory and 400 MB of disk.
 #   tools/stress.sh [CASE…]     (all cases by default; see `cases` below)
 # BUILD_DIR (default checks/words/build) says where the command is built.
 set -euo pipefail
@@ -210,6 +212,21 @@ $summaryWords" ""
   lines '{"a":' 100000 | tr -d '\n' >"$root/modules/deep/module.json"
   expect "objects nested 100000 deep, never closed" 2 10 256 "$root" "" \
     "words: modules/deep/module.json: nesting deeper than 10000 levels at line 1, byte 50001"
+  rm -rf "$root"
+}
+
+# A module.json of nothing but zeros in one array: the reader keeps nothing
+# of values that hold no description, however many there are.
+case_zeros() {
+  local root=$tmp/zeros
+  catalogue "$root"
+  mkdir -p "$root/modules/z"
+  {
+    printf '['
+    lines '0' 10000000 | tr '\n' ','
+    printf '0]\n'
+  } >"$root/modules/z/module.json"
+  expect "20 MB of JSON zeros" 0 10 512 "$root" "$(clean 0 1)" ""
   rm -rf "$root"
 }
 
@@ -665,8 +682,8 @@ case_controls() {
   rm -rf "$root"
 }
 
-cases=(go200 js200 line100 deepJson descriptions manyFiles deepTree links
-       binary special outside memory descriptors lists vanish unreadable
+cases=(go200 js200 line100 deepJson zeros descriptions manyFiles deepTree
+       links binary special outside memory descriptors lists vanish unreadable
        output controls)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do

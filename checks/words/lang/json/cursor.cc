@@ -2,10 +2,15 @@
 // numbers with their range, the three literals, and the messages of faults.
 // Strings are decoded leniently where the check needs it (U+FFFD in place
 // of what cannot be decoded); everything else follows RFC 8259 to the letter.
+// Most of a file is the plain bytes of strings, so those are passed over
+// eight at a time.
 #include "lang/json/cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "platform/ascii.h"
@@ -16,6 +21,23 @@ namespace words {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Returns true iff byte `b` ends a run of plain bytes in a string: a quote,
+// a backslash, a control byte or a byte of a multi-byte sequence.
+bool endsPlainRun(unsigned char b) {
+  return b == '"' || b == '\\' || b < 0x20 || b >= 0x80;
+}
+
+// Eight bytes at a time: each constant holds its byte in every lane, and
+// belowIn sets the top bit of each lane of `w` whose byte is below `limit`
+// (at most 0x80). A borrow may also mark a lane above the lowest marked
+// one, never below it, so the lowest mark is exact.
+constexpr std::uint64_t kLanes = 0x0101010101010101;
+constexpr std::uint64_t kTopBits = 0x8080808080808080;
+
+std::uint64_t belowIn(std::uint64_t w, unsigned limit) {
+  return (w - kLanes * limit) & ~w & kTopBits;
+}
 
 // Names a byte in a message: a printable ASCII character in single quotes,
 // any other byte by its hex value.
@@ -89,16 +111,28 @@ Error JsonCursor::endInside(std::string_view what, std::size_t openedAt) const {
                " that begins at " + where(openedAt));
 }
 
+// Returns the offset of the first byte at or after `at` that endsPlainRun,
+// or the size of the input when there is none.
+std::size_t JsonCursor::skipPlainRun(std::size_t at) const {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= src_.size(); at += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, src_.data() + at, 8);
+      const std::uint64_t ends = belowIn(w ^ (kLanes * '"'), 1) |
+                                 belowIn(w ^ (kLanes * '\\'), 1) |
+                                 belowIn(w, 0x20) | (w & kTopBits);
+      if (ends != 0) return at + std::countr_zero(ends) / 8;
+    }
+  }
+  while (at < src_.size() && !endsPlainRun(src_[at])) ++at;
+  return at;
+}
+
 Error JsonCursor::readString(std::string& out) {
   const std::size_t start = pos_++;
-  out.clear();
   while (true) {
     const std::size_t runStart = pos_;
-    while (!atEnd()) {
-      const auto b = static_cast<unsigned char>(src_[pos_]);
-      if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
-      ++pos_;
-    }
+    pos_ = skipPlainRun(pos_);
     out.append(src_.substr(runStart, pos_ - runStart));
     if (atEnd()) return endInside("the string", start);
     const auto b = static_cast<unsigned char>(src_[pos_]);
@@ -107,7 +141,7 @@ Error JsonCursor::readString(std::string& out) {
       return {};
     }
     if (b == '\\') {
-      if (Error err = readEscape(out, start)) return err;
+      if (Error err = readEscape(&out, start)) return err;
     } else if (b < 0x20) {
       return failAt(
           "unescaped control " + describe(src_[pos_]) + " in a string", pos_);
@@ -119,17 +153,43 @@ Error JsonCursor::readString(std::string& out) {
   }
 }
 
+// Checks the string as readString decodes it, fault for fault: a byte of a
+// multi-byte sequence is never a fault, so it is passed over alone.
+Error JsonCursor::skipString(bool& plain) {
+  const std::size_t start = pos_++;
+  plain = true;
+  while (true) {
+    pos_ = skipPlainRun(pos_);
+    if (atEnd()) return endInside("the string", start);
+    const auto b = static_cast<unsigned char>(src_[pos_]);
+    if (b == '"') {
+      ++pos_;
+      return {};
+    }
+    plain = false;
+    if (b == '\\') {
+      if (Error err = readEscape(nullptr, start)) return err;
+    } else if (b < 0x20) {
+      return failAt(
+          "unescaped control " + describe(src_[pos_]) + " in a string", pos_);
+    } else {
+      ++pos_;
+    }
+  }
+}
+
 // Reads the escape at pos() (its backslash) in the string that begins at
-// `stringAt`. A \u escape of a high surrogate takes the low one right after
-// it; a half without its partner reads as U+FFFD.
-Error JsonCursor::readEscape(std::string& out, std::size_t stringAt) {
+// `stringAt`, and appends what it stands for to `*out` unless `out` is
+// null. A \u escape of a high surrogate takes the low one right after it; a
+// half without its partner reads as U+FFFD.
+Error JsonCursor::readEscape(std::string* out, std::size_t stringAt) {
   ++pos_;
   if (atEnd()) return endInside("the string", stringAt);
   static constexpr std::string_view kFrom = "\"\\/bfnrt";
   static constexpr std::string_view kTo = "\"\\/\b\f\n\r\t";
   if (const std::size_t k = kFrom.find(src_[pos_]);
       k != std::string_view::npos) {
-    out += kTo[k];
+    if (out != nullptr) *out += kTo[k];
     ++pos_;
     return {};
   }
@@ -147,7 +207,7 @@ Error JsonCursor::readEscape(std::string& out, std::size_t stringAt) {
     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     pos_ += 6;
   }
-  appendRune(out, unit);  // a lone surrogate half becomes U+FFFD
+  if (out != nullptr) appendRune(*out, unit);  // a lone half: U+FFFD
   return {};
 }
 
@@ -163,20 +223,20 @@ bool JsonCursor::readHex4(std::size_t at, char32_t& unit) const {
   return true;
 }
 
-Error JsonCursor::readLiteral(JsonValue& out) {
+Error JsonCursor::readLiteral() {
   const std::size_t start = pos_;
   const char first = src_[pos_];
-  const std::string word =
+  const std::string_view word =
       first == 't' ? "true" : (first == 'f' ? "false" : "null");
-  for (char c : word) {
-    if (atEnd()) return endInside("the literal " + word, start);
-    if (src_[pos_] != c) return invalid("in the literal " + word);
-    ++pos_;
+  if (src_.substr(pos_, word.size()) == word) {
+    pos_ += word.size();
+    return {};
   }
-  out = JsonValue();
-  if (first != 'n') {
-    out.kind = JsonValue::Kind::kBool;
-    out.boolean = first == 't';
+  const std::string what = "the literal " + std::string(word);
+  for (char c : word) {
+    if (atEnd()) return endInside(what, start);
+    if (src_[pos_] != c) return invalid("in " + what);
+    ++pos_;
   }
   return {};
 }
@@ -189,7 +249,7 @@ Error JsonCursor::readDigits(std::size_t numberAt) {
   return {};
 }
 
-Error JsonCursor::readNumber(JsonValue& out) {
+Error JsonCursor::readNumber(double* value) {
   const std::size_t start = pos_;
   if (src_[pos_] == '-') ++pos_;
   if (!atEnd() && src_[pos_] == '0') {
@@ -200,25 +260,33 @@ Error JsonCursor::readNumber(JsonValue& out) {
   } else if (Error err = readDigits(start)) {
     return err;
   }
+  const std::size_t fractionAt = pos_;
   if (!atEnd() && src_[pos_] == '.') {
     ++pos_;
     if (Error err = readDigits(start)) return err;
   }
+  // Without an exponent, fewer than 309 digits before the point stay below
+  // 1e308, which a double holds.
+  const std::size_t intDigits =
+      fractionAt - start - (src_[start] == '-' ? 1 : 0);
+  bool exponent = false;
   if (!atEnd() && (src_[pos_] == 'e' || src_[pos_] == 'E')) {
+    exponent = true;
     ++pos_;
     if (!atEnd() && (src_[pos_] == '+' || src_[pos_] == '-')) ++pos_;
     if (Error err = readDigits(start)) return err;
   }
+  if (value == nullptr && !exponent && intDigits <= 308) return {};
   const std::string_view token = src_.substr(start, pos_ - start);
-  out = JsonValue();
-  out.kind = JsonValue::Kind::kNumber;
+  double number = 0;
   const auto [end, ec] =
-      std::from_chars(token.data(), token.data() + token.size(), out.number);
+      std::from_chars(token.data(), token.data() + token.size(), number);
   if (ec == std::errc::result_out_of_range) {
     if (atLeastOne(token))
       return failAt("number too large for a double", start);
-    out.number = token[0] == '-' ? -0.0 : 0.0;  // too small: reads as 0
+    number = token[0] == '-' ? -0.0 : 0.0;  // too small: reads as 0
   }
+  if (value != nullptr) *value = number;
   return {};
 }
 

@@ -1,7 +1,8 @@
-// The byte-level half of the JSON reader: a position in the input, the
+// The byte-level half of the JSON readers: a position in the input, the
 // scanning of strings, numbers and literals, and the wording of every fault
-// with the place where it stands. How tokens nest into values is left to the
-// reader in reader.cc; nothing outside the JSON reader includes this header.
+// with the place where it stands. How tokens nest into values is left to
+// the readers built on it: the reader in reader.cc and the tree of values
+// that the tests build (testing/json_tree.h).
 #ifndef WORDS_LANG_JSON_CURSOR_H_
 #define WORDS_LANG_JSON_CURSOR_H_
 
@@ -10,7 +11,6 @@
 #include <string_view>
 
 #include "lang/cursor.h"
-#include "lang/json/reader.h"
 #include "platform/error.h"
 
 namespace words {
@@ -41,21 +41,29 @@ class JsonCursor : public Cursor {
 
   // Each reads the token that begins at pos() and leaves pos() right after
   // it, or returns the first fault in it (pos() is then not to be relied
-  // on).
-  // readString: REQUIRES: peek() == '"'. `out` gets the decoded text, always
-  // valid UTF-8: escapes resolved, a surrogate pair combined, a lone
+  // on). A string, a number or a literal gives the same fault whichever of
+  // the functions for it reads it.
+  // readString: REQUIRES: peek() == '"'. Appends the decoded text to `out`,
+  // always valid UTF-8: escapes resolved, a surrogate pair combined, a lone
   // surrogate half and each byte that is not part of valid UTF-8 as U+FFFD.
   Error readString(std::string& out);
+  // skipString: REQUIRES: peek() == '"'. Checks the string without decoding
+  // it. `plain` becomes true iff it holds no backslash and no byte above
+  // 0x7F, so that the bytes between its quotes are its decoded text.
+  Error skipString(bool& plain);
   // REQUIRES: peek() is 't', 'f' or 'n'.
-  Error readLiteral(JsonValue& out);
+  Error readLiteral();
   // REQUIRES: peek() is '-' or a digit. A number too large for a double is
-  // an error; one too small reads as 0 of its sign.
-  Error readNumber(JsonValue& out);
+  // an error; one too small reads as 0 of its sign. Stores the value in
+  // `*value` unless `value` is null; then a number whose digits alone show
+  // that it fits a double is not converted at all.
+  Error readNumber(double* value);
 
  private:
-  Error readEscape(std::string& out, std::size_t stringAt);
+  Error readEscape(std::string* out, std::size_t stringAt);
   Error readDigits(std::size_t numberAt);
   bool readHex4(std::size_t at, char32_t& unit) const;
+  std::size_t skipPlainRun(std::size_t at) const;
 };
 
 }  // namespace words

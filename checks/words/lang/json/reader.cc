@@ -1,195 +1,131 @@
 // The JSON reader: how values nest into objects and arrays, the limit on
-// nesting, and the members of an object. This is a small reader of our own
+// nesting, and the order of the reports. This is a small reader of our own
 // rather than a layer over a library: the JSON libraries at hand refuse lone
 // escaped surrogates and bytes that are not valid UTF-8 (which must read as
 // U+FFFD here), accept a leading byte order mark (which must be refused) or
 // set no nesting limit, so a layer would have to scan the input a second time
-// to patch each of these, while the grammar itself is small. The reader keeps
-// its own stack of open objects and arrays instead of recursing, so no
-// nesting, however deep, can exhaust the call stack. The tokens themselves
-// are cursor.cc's.
+// to patch each of these, while the grammar itself is small. The reader
+// builds no values and keeps only its own stack of open objects and arrays,
+// a few bytes a level, so no nesting, however deep, can exhaust the call
+// stack and no input costs memory in proportion to its values. The tokens
+// themselves are cursor.cc's.
 #include "lang/json/reader.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <numeric>
+#include <vector>
 
 #include "lang/json/cursor.h"
 
 namespace words {
 
-JsonValue::JsonValue(JsonValue&&) noexcept = default;
-JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
-
-// Takes out the children that have children of their own before they are
-// destroyed, so each value dies with no grandchildren and the depth of the
-// call stack stays one whatever the depth of the value.
-JsonValue::~JsonValue() {
-  std::vector<JsonValue> pending;
-  const auto takeContainers = [&pending](JsonValue& v) {
-    for (JsonValue& e : v.elements) {
-      if (!e.elements.empty() || !e.members.empty()) {
-        pending.push_back(std::move(e));
-      }
-    }
-    for (JsonMember& m : v.members) {
-      if (!m.value.elements.empty() || !m.value.members.empty()) {
-        pending.push_back(std::move(m.value));
-      }
-    }
-  };
-  takeContainers(*this);
-  while (!pending.empty()) {
-    JsonValue v = std::move(pending.back());
-    pending.pop_back();
-    takeContainers(v);
-  }
-}
-
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Keeps only the last member of each name, in its own place: the member that
-// survives is the one that the file gives last, and it stays where it
-// stands, so the members remain in the order of the file.
-void dropRepeatedNames(std::vector<JsonMember>& members) {
-  const std::size_t n = members.size();
-  if (n < 2) return;
-  if (n <= 16) {  // most objects are small: look without allocating
-    bool repeated = false;
-    for (std::size_t i = 0; i < n && !repeated; ++i) {
-      for (std::size_t j = i + 1; j < n && !repeated; ++j) {
-        repeated = members[i].name == members[j].name;
-      }
-    }
-    if (!repeated) return;
-  }
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) {
-                     return members[a].name < members[b].name;
-                   });
-  std::vector<char> dropped(n, 0);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (members[order[i]].name == members[order[i + 1]].name) {
-      dropped[order[i]] = 1;
-    }
-  }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (dropped[i]) continue;
-    if (kept != i) members[kept] = std::move(members[i]);
-    ++kept;
-  }
-  members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept),
-                members.end());
-}
+enum class Container { kObject, kArray };
 
-// An object or array that is open, with what it has gathered so far.
-struct Frame {
-  JsonValue value;
-  std::string name;  // the name of the member whose value comes next
+// An object or array that is open.
+struct Open {
+  Container kind = Container::kObject;
   std::size_t openedAt = 0;
 };
 
-// One pass over the input. Each value is either a scalar, read whole, or an
-// open object or array on `stack_`, which gathers its children until it is
-// closed and then counts as a finished value of its parent.
+// One pass over the input. Each value is either a scalar or string, read
+// whole, or an open object or array on `stack_`, which takes its children
+// until it is closed and then counts as a finished value of its parent.
 class Reader {
  public:
-  explicit Reader(std::string_view src) : src_(src), in_(src) {}
-  Result<JsonValue> read();
+  Reader(std::string_view src, JsonListener& listener)
+      : src_(src), in_(src), listener_(listener) {}
+  Error read();
 
  private:
-  Error startValue(JsonValue& out, bool& opened);
-  Error open(JsonValue::Kind kind, JsonValue& out, bool& opened);
-  Error finishValue(JsonValue& value, bool& needValue);
-  JsonValue closeTop();
+  Error startValue(bool& opened);
+  Error open(Container kind, bool& opened);
+  Error finishValue(bool& needValue);
+  void closeTop();
   Error readName();
+  Error readString(JsonString& s);
   Error endInsideTop() const {
-    const Frame& top = stack_.back();
-    const bool isArray = top.value.kind == JsonValue::Kind::kArray;
-    return in_.endInside(isArray ? "the array" : "the object", top.openedAt);
+    const Open& top = stack_.back();
+    return in_.endInside(
+        top.kind == Container::kArray ? "the array" : "the object",
+        top.openedAt);
   }
 
   std::string_view src_;
   JsonCursor in_;
-  std::vector<Frame> stack_;
+  JsonListener& listener_;
+  std::vector<Open> stack_;
 };
 
-Result<JsonValue> Reader::read() {
-  if (src_.empty()) return {{}, Error("empty input: no JSON value")};
+Error Reader::read() {
+  if (src_.empty()) return Error("empty input: no JSON value");
   if (src_.starts_with(kByteOrderMark)) {
-    return {{}, in_.failAt("unexpected byte order mark", 0)};
+    return in_.failAt("unexpected byte order mark", 0);
   }
   in_.skipSpace();
-  if (in_.atEnd()) return {{}, Error("only white space: no JSON value")};
-  JsonValue value;
+  if (in_.atEnd()) return Error("only white space: no JSON value");
   bool needValue = true;
   while (needValue || !stack_.empty()) {
-    Error err = needValue ? startValue(value, needValue)
-                          : finishValue(value, needValue);
-    if (err) return {{}, err};
+    Error err = needValue ? startValue(needValue) : finishValue(needValue);
+    if (err) return err;
   }
   in_.skipSpace();
-  if (!in_.atEnd()) return {{}, in_.invalid("after the top-level value")};
-  return {std::move(value), {}};
+  if (!in_.atEnd()) return in_.invalid("after the top-level value");
+  return {};
 }
 
-// Reads the value at the cursor (white space before it allowed). A scalar or
-// an empty object or array comes back in `out`; an object or array with
-// content stays open and `opened` asks for its first child.
-Error Reader::startValue(JsonValue& out, bool& opened) {
+// Reads the value at the cursor (white space before it allowed). A scalar,
+// a string or an empty object or array is read whole; an object or array
+// with content stays open and `opened` asks for its first child.
+Error Reader::startValue(bool& opened) {
   opened = false;
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();  // the top value has begun already
   const char c = in_.peek();
-  if (c == '{') return open(JsonValue::Kind::kObject, out, opened);
-  if (c == '[') return open(JsonValue::Kind::kArray, out, opened);
   if (c == '"') {
-    out = JsonValue();
-    out.kind = JsonValue::Kind::kString;
-    return in_.readString(out.string);
+    JsonString s;
+    if (Error err = readString(s)) return err;
+    listener_.string(s);
+    return {};
   }
-  if (c == 't' || c == 'f' || c == 'n') return in_.readLiteral(out);
-  if (c == '-' || (c >= '0' && c <= '9')) return in_.readNumber(out);
+  if (c == '{') return open(Container::kObject, opened);
+  if (c == '[') return open(Container::kArray, opened);
+  if (c == '-' || (c >= '0' && c <= '9')) return in_.readNumber(nullptr);
+  if (c == 't' || c == 'f' || c == 'n') return in_.readLiteral();
   return in_.invalid("where a value should begin");
 }
 
-Error Reader::open(JsonValue::Kind kind, JsonValue& out, bool& opened) {
+Error Reader::open(Container kind, bool& opened) {
   if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
     return in_.failAt(
         "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels",
         in_.pos());
   }
-  stack_.emplace_back();
-  stack_.back().value.kind = kind;
-  stack_.back().openedAt = in_.pos();
+  stack_.push_back({kind, in_.pos()});
+  const bool isArray = kind == Container::kArray;
+  if (isArray) {
+    listener_.beginArray();
+  } else {
+    listener_.beginObject();
+  }
   in_.advance();
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
-  if (in_.peek() == (kind == JsonValue::Kind::kArray ? ']' : '}')) {
+  if (in_.peek() == (isArray ? ']' : '}')) {
     in_.advance();
-    out = closeTop();
+    closeTop();
     return {};
   }
   opened = true;
-  return kind == JsonValue::Kind::kObject ? readName() : Error();
+  return isArray ? Error() : readName();
 }
 
-// Adds the finished `value` to the innermost open object or array and reads
-// what follows it: a comma asks for the next child, a closing bracket
-// finishes the container, which then comes back in `value`.
-Error Reader::finishValue(JsonValue& value, bool& needValue) {
-  Frame& top = stack_.back();
-  const bool isArray = top.value.kind == JsonValue::Kind::kArray;
-  if (isArray) {
-    top.value.elements.push_back(std::move(value));
-  } else {
-    top.value.members.push_back({std::move(top.name), std::move(value)});
-  }
+// Reads what follows a finished child of the innermost open object or
+// array: a comma asks for the next child, a closing bracket finishes the
+// container, which is then a finished child of its own parent.
+Error Reader::finishValue(bool& needValue) {
+  const bool isArray = stack_.back().kind == Container::kArray;
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   const char c = in_.peek();
@@ -200,7 +136,7 @@ Error Reader::finishValue(JsonValue& value, bool& needValue) {
   }
   if (c == (isArray ? ']' : '}')) {
     in_.advance();
-    value = closeTop();
+    closeTop();
     needValue = false;
     return {};
   }
@@ -208,19 +144,24 @@ Error Reader::finishValue(JsonValue& value, bool& needValue) {
                              : "after an object member, expecting ',' or '}'");
 }
 
-JsonValue Reader::closeTop() {
-  Frame frame = std::move(stack_.back());
+void Reader::closeTop() {
+  const Container kind = stack_.back().kind;
   stack_.pop_back();
-  dropRepeatedNames(frame.value.members);
-  return std::move(frame.value);
+  if (kind == Container::kArray) {
+    listener_.endArray();
+  } else {
+    listener_.endObject();
+  }
 }
 
-// Reads a member's name and the colon after it into the innermost object.
+// Reads a member's name and the colon after it in the innermost object.
 Error Reader::readName() {
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   if (in_.peek() != '"') return in_.invalid("where a member name should begin");
-  if (Error err = in_.readString(stack_.back().name)) return err;
+  JsonString s;
+  if (Error err = readString(s)) return err;
+  listener_.name(s);
   in_.skipSpace();
   if (in_.atEnd()) return endInsideTop();
   if (in_.peek() != ':')
@@ -229,10 +170,25 @@ Error Reader::readName() {
   return {};
 }
 
+// Reads the string at the cursor into `s`.
+Error Reader::readString(JsonString& s) {
+  s.begin = in_.pos();
+  if (Error err = in_.skipString(s.plain)) return err;
+  s.end = in_.pos();
+  return {};
+}
+
 }  // namespace
 
-Result<JsonValue> decodeJson(std::string_view src) {
-  return Reader(src).read();
+Error readJson(std::string_view src, JsonListener& listener) {
+  return Reader(src, listener).read();
+}
+
+void appendJsonString(std::string_view src, std::size_t begin,
+                      std::string& out) {
+  JsonCursor in(src);
+  in.skip(begin);
+  (void)in.readString(out);  // it was read without a fault before
 }
 
 }  // namespace words

@@ -1,76 +1,81 @@
-// A JSON reader into generic values. It takes exactly one value in RFC 8259
-// syntax and is lenient only where it must be: bytes that are not valid
-// UTF-8 and lone escaped surrogate halves in strings become U+FFFD instead
-// of failing the file. What the values mean is left to the callers; writing
-// JSON is writer.h's.
+// The JSON reader: it checks that its input holds exactly one value in
+// RFC 8259 syntax and reports the structure of that value to a listener as
+// it goes, with the place of each string, without building the value. It
+// is lenient only where it must be: bytes that are not valid UTF-8 and lone
+// escaped surrogate halves in strings read as U+FFFD instead of failing the
+// file. What the listener keeps is its own; writing JSON is writer.h's.
 #ifndef WORDS_LANG_JSON_READER_H_
 #define WORDS_LANG_JSON_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/error.h"
 
 namespace words {
 
-// The deepest nesting of objects and arrays that decodeJson reads.
+// The deepest nesting of objects and arrays that readJson reads.
 inline constexpr int kMaxJsonDepth = 10000;
 
-struct JsonMember;
-
-// One decoded value. Only the field that `kind` names is meaningful; the
-// others stay empty. Values own their children. A value can be moved but not
-// copied, and destroying one takes no stack in proportion to its depth, so a
-// document nested kMaxJsonDepth deep is as safe to drop as a flat one.
-struct JsonValue {
-  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
-
-  Kind kind = Kind::kNull;
-  bool boolean = false;             // kBool
-  double number = 0;                // kNumber
-  std::string string;               // kString: valid UTF-8
-  std::vector<JsonValue> elements;  // kArray: in the order of the file
-  std::vector<JsonMember> members;  // kObject: see decodeJson for the order
-
-  JsonValue() = default;
-  JsonValue(JsonValue&&) noexcept;
-  JsonValue& operator=(JsonValue&&) noexcept;
-  JsonValue(const JsonValue&) = delete;
-  JsonValue& operator=(const JsonValue&) = delete;
-  ~JsonValue();
+// A string token of the input: src[begin, end) is the string as written,
+// both quotes included.
+struct JsonString {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  // True iff the string holds no backslash and no byte above 0x7F, so that
+  // the bytes between its quotes are its decoded text.
+  bool plain = false;
 };
 
-// One member of an object: its decoded name (valid UTF-8) and its value.
-struct JsonMember {
-  std::string name;
-  JsonValue value;
+// What readJson reports, in the order of the file. An object reports
+// beginObject, then for each member its name and its value, then
+// endObject; an array reports beginArray, its elements and endArray; a
+// string value reports string. Numbers, true, false and null are checked
+// and not reported.
+class JsonListener {
+ public:
+  virtual ~JsonListener() = default;
+  virtual void beginObject() = 0;
+  virtual void endObject() = 0;
+  virtual void beginArray() = 0;
+  virtual void endArray() = 0;
+  // The name of the member whose value comes next.
+  virtual void name(const JsonString& s) = 0;
+  virtual void string(const JsonString& s) = 0;
 };
 
-// Decodes `src`, which must hold exactly one JSON value (RFC 8259) with
-// nothing but space, tab, carriage return and line feed around it. The whole
-// input is checked before the value is handed out; on any fault the result
-// holds a null value and an error, and nothing of the input is returned.
+// Reads `src`, which must hold exactly one JSON value (RFC 8259) with
+// nothing but space, tab, carriage return and line feed around it, and
+// reports its structure to `listener`. Returns the first fault of the
+// input, or no error. The reports come as the reader goes, so a fault may
+// come after some of them: a listener keeps nothing of a file that fails.
 //
-// - Strings: escapes are resolved and an escaped surrogate pair becomes its
-//   code point; an escaped surrogate half outside a pair, and each byte that
-//   is not part of valid UTF-8, become U+FFFD. Object names alike.
-// - Numbers become doubles. A number too large in magnitude for a double is
-//   an error; one too small for the smallest double reads as 0 (or -0).
-// - A name that occurs twice in one object is no error: the object keeps
-//   only the later member, and keeps it in the later member's place. The
-//   members otherwise stand in the order of the file.
+// - Strings: every escape is checked; bytes that are not valid UTF-8 are no
+//   fault. Object names alike.
+// - Numbers: a number too large in magnitude for a double is a fault; one
+//   too small for the smallest double is none (it reads as 0).
+// - A name that occurs twice in one object is no fault; both members are
+//   reported, and which one counts is the listener's to say.
 // - Objects and arrays nested up to kMaxJsonDepth deep are read; deeper is
-//   an error.
+//   a fault.
 // - An empty input, a leading byte order mark, anything after the value and
-//   every syntax error are errors.
+//   every syntax error are faults.
 //
-// Error messages name the fault and where it stands, as "line L, byte B":
+// Fault messages name the fault and where it stands, as "line L, byte B":
 // the line counted from 1 by line feeds, and the byte's place within that
 // line counted from 1.
-// Example: decodeJson("{} x").err.message() == "invalid character 'x' after
+// Example: readJson("{} x", l).message() == "invalid character 'x' after
 //          the top-level value at line 1, byte 4"
-Result<JsonValue> decodeJson(std::string_view src);
+Error readJson(std::string_view src, JsonListener& listener);
+
+// Appends the decoded text of the string of `src` whose opening quote is at
+// `begin` to `out`: escapes resolved and an escaped surrogate pair as its
+// code point; an escaped surrogate half outside a pair, and each byte that
+// is not part of valid UTF-8, as U+FFFD. The text is always valid UTF-8.
+// REQUIRES: readJson reported a string that begins at `begin` of `src`.
+void appendJsonString(std::string_view src, std::size_t begin,
+                      std::string& out);
 
 }  // namespace words
 

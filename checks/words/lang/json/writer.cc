@@ -13,24 +13,38 @@
 namespace words {
 
 std::string encodeJsonString(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  appendJsonStringBody(s, out);
+  out += '"';
+  return out;
+}
+
+void appendJsonStringBody(std::string_view s, std::string& out) {
   static constexpr std::string_view kFrom = "\"\\\b\t\n\f\r<>&";
   static constexpr std::array<std::string_view, 10> kTo = {
       "\\\"", "\\\\", "\\b",     "\\t",     "\\n",
       "\\f",  "\\r",  "\\u003c", "\\u003e", "\\u0026"};
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
+  // ASCII from the space up (DEL too) stands unchanged but for the quote,
+  // the backslash and < > &; it is copied a run at a time.
+  const auto unchanged = [](unsigned char b) {
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' &&
+           b != '>' && b != '&';
+  };
   std::size_t i = 0;
   while (i < s.size()) {
+    const std::size_t runStart = i;
+    while (i < s.size() && unchanged(static_cast<unsigned char>(s[i]))) ++i;
+    out.append(s.substr(runStart, i - runStart));
+    if (i == s.size()) break;
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       if (const std::size_t k = kFrom.find(s[i]); k != std::string_view::npos) {
         out += kTo[k];
-      } else if (b < 0x20) {
+      } else {  // another control character
         out += "\\u00";
         appendHex(out, b, 2);
-      } else {
-        out += s[i];
       }
       ++i;
       continue;
@@ -47,8 +61,6 @@ std::string encodeJsonString(std::string_view s) {
     }
     i += d.size;
   }
-  out += '"';
-  return out;
 }
 
 void JsonWriter::open(char bracket) {

@@ -23,6 +23,12 @@ namespace words {
 // Example: encodeJsonString("a<b\n") == R"("a\u003cb\n")"
 std::string encodeJsonString(std::string_view s);
 
+// Appends to `out` what encodeJsonString(s) writes between its quotes. A
+// cut of `s` right before a byte that is not of the form 10xxxxxx splits
+// no character, so the bodies of the pieces of `s` cut at such places, put
+// together, are the body of `s`.
+void appendJsonStringBody(std::string_view s, std::string& out);
+
 // Writes one JSON value with two-space indents: containers open and close,
 // a member's name comes before its value, and commas and line breaks are
 // placed by the writer. An empty container is written as [] or {}.

@@ -1,0 +1,251 @@
+// The forms and their hashes. Most descriptions are plain text that the
+// writer writes between quotes unchanged: a form is then the string itself,
+// compared between the quotes of the place it is looked for. Any other text
+// is encoded a piece at a time, to hash it and to compare it.
+#include "extract/json_forms.h"
+
+#include <bit>
+#include <cstring>
+#include <random>
+
+#include "lang/json/writer.h"
+#include "platform/ascii.h"
+#include "platform/unicode.h"
+
+namespace words {
+
+namespace {
+
+constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+__extension__ typedef unsigned __int128 Wide;
+
+std::uint64_t reduce(std::uint64_t r) { return r >= kPrime ? r - kPrime : r; }
+
+std::uint64_t mulMod(std::uint64_t a, std::uint64_t b) {
+  const Wide p = static_cast<Wide>(a) * b;
+  const auto lo = static_cast<std::uint64_t>(p & kPrime);
+  const auto hi = static_cast<std::uint64_t>(p >> 61);
+  return reduce(reduce(lo + hi));
+}
+
+// The base's powers up to the eighth, and each byte times each of the first
+// eight, so that a step takes up to eight bytes by looking their terms up
+// and adding them, with one multiplication for the hash that follows them.
+struct Powers {
+  std::uint64_t of[9];
+  std::uint64_t term[8][256];  // term[j][c] = c * of[j]
+
+  // Folds a sum of at most eight terms (below 2^64, so no overflow) and the
+  // hash `h` of what follows their `m` bytes into one hash.
+  std::uint64_t fold(std::uint64_t sum, std::uint64_t h, std::size_t m) const {
+    sum = (sum & kPrime) + (sum >> 61);
+    return reduce(reduce(sum + mulMod(h, of[m])));
+  }
+  // The hash of the eight bytes of `w`, the lowest first, followed by the
+  // bytes whose hash is `h`.
+  std::uint64_t step8(std::uint64_t w, std::uint64_t h) const {
+    const auto t = [&](int j) { return term[j][(w >> (8 * j)) & 0xFF]; };
+    const std::uint64_t sum =
+        ((t(0) + t(1)) + (t(2) + t(3))) + ((t(4) + t(5)) + (t(6) + t(7)));
+    return fold(sum, h, 8);
+  }
+};
+
+Powers makePowers() {
+  std::random_device seed;
+  std::mt19937_64 gen((std::uint64_t{seed()} << 32) ^ seed());
+  Powers q;
+  q.of[0] = 1;
+  q.of[1] = std::uniform_int_distribution<std::uint64_t>(256, kPrime - 1)(gen);
+  for (int i = 2; i <= 8; ++i) q.of[i] = mulMod(q.of[i - 1], q.of[1]);
+  for (int j = 0; j < 8; ++j) {
+    for (std::uint64_t c = 0; c < 256; ++c) q.term[j][c] = mulMod(c, q.of[j]);
+  }
+  return q;
+}
+
+// Returns true iff the writer writes `s` unchanged between its quotes:
+// valid UTF-8 without control characters, the quote, the backslash,
+// < > & and the two Unicode line separators. ASCII is looked at eight bytes
+// at a time: a lane is marked when its byte is below 0x20, one of the five,
+// or above 0x7F. A borrow may mark a lane above a marked one, never below,
+// so the lowest mark is exact.
+bool writtenAsIs(std::string_view s) {
+  constexpr std::uint64_t kLanes = 0x0101010101010101;
+  constexpr std::uint64_t kTop = kLanes * 0x80;
+  const auto zeroIn = [](std::uint64_t w) { return (w - kLanes) & ~w & kTop; };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (std::endian::native == std::endian::little && i + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const std::uint64_t marks =
+          ((w - kLanes * 0x20) & ~w & kTop) | (w & kTop) |
+          zeroIn(w ^ (kLanes * '"')) | zeroIn(w ^ (kLanes * '\\')) |
+          zeroIn(w ^ (kLanes * '<')) | zeroIn(w ^ (kLanes * '>')) |
+          zeroIn(w ^ (kLanes * '&'));
+      if (marks == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(marks) / 8);
+    }
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == '"' || b == '\\' || b == '<' || b == '>' ||
+          b == '&') {
+        return false;
+      }
+      ++i;
+      continue;
+    }
+    const Decoded d = decodeRune(s, i);
+    if (!d.valid || d.rune == 0x2028 || d.rune == 0x2029) return false;
+    i += static_cast<std::size_t>(d.size);
+  }
+  return true;
+}
+
+// Returns `s` with U+FFFD for each byte that is not part of a character.
+std::string repair(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const Decoded d = decodeRune(s, i);
+    out.append(d.valid ? s.substr(i, d.size) : kReplacementUtf8);
+    i += static_cast<std::size_t>(d.size);
+  }
+  return out;
+}
+
+// A text is encoded a piece at a time, each piece about this long and cut
+// right before a byte that begins a character (see appendJsonStringBody).
+constexpr std::size_t kPiece = 256;
+
+bool continuesCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The place where the piece of valid UTF-8 `text` that ends at `end`
+// begins.
+std::size_t pieceBefore(std::string_view text, std::size_t end) {
+  if (end <= kPiece) return 0;
+  std::size_t at = end - kPiece;
+  while (continuesCharacter(text[at])) --at;  // at most three bytes
+  return at;
+}
+
+// The place where the piece of valid UTF-8 `text` that begins at `begin`
+// ends.
+std::size_t pieceAfter(std::string_view text, std::size_t begin) {
+  if (text.size() - begin <= kPiece) return text.size();
+  std::size_t at = begin + kPiece;
+  while (continuesCharacter(text[at])) --at;
+  return at;
+}
+
+}  // namespace
+
+// Eight bytes a step from the end, then the few that are left.
+std::uint64_t prependHash(const char* p, std::size_t n, std::uint64_t h) {
+  static const Powers pw = makePowers();
+  for (; n >= 8; n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+      w = __builtin_bswap64(w);
+    }
+    h = pw.step8(w, h);
+  }
+  if (n == 0) return h;
+  std::uint64_t sum = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    sum += pw.term[j][static_cast<unsigned char>(p[j])];
+  }
+  return pw.fold(sum, h, n);
+}
+
+bool Forms::standsAt(const Form& f, std::string_view src, std::size_t at) {
+  if (f.size > src.size() - at) return false;
+  if (src[at] != '"' || src[at + f.size - 1] != '"') return false;
+  if (f.quoted) return src.compare(at + 1, f.text.size(), f.text) == 0;
+  for (std::size_t begin = 0, to = at + 1; begin < f.text.size();) {
+    const std::size_t end = pieceAfter(f.text, begin);
+    piece_.clear();
+    appendJsonStringBody(f.text.substr(begin, end - begin), piece_);
+    if (src.compare(to, piece_.size(), piece_) != 0) return false;
+    to += piece_.size();
+    begin = end;
+  }
+  return true;
+}
+
+std::string Forms::written(const Form& f) const {
+  if (f.quoted) return "\"" + std::string(f.text) + "\"";
+  return encodeJsonString(f.text);
+}
+
+// Hashes the form of `s`, piece by piece from its end when the writer
+// changes some of its bytes.
+Form Forms::prepare(std::string_view s) {
+  Form form;
+  const std::uint64_t closed = prependHash("\"", 1, 0);
+  std::uint64_t h = closed;
+  if (writtenAsIs(s)) {
+    form.quoted = true;
+    form.text = s;
+    form.size = s.size() + 2;
+    h = prependHash(s.data(), s.size(), h);
+  } else {
+    form.text = isValidUtf8(s) ? s : repaired_.emplace_back(repair(s));
+    form.size = 2;
+    for (std::size_t end = form.text.size(); end > 0;) {
+      const std::size_t begin = pieceBefore(form.text, end);
+      piece_.clear();
+      appendJsonStringBody(form.text.substr(begin, end - begin), piece_);
+      form.size += piece_.size();
+      h = prependHash(piece_.data(), piece_.size(), h);
+      end = begin;
+    }
+  }
+  form.hash = prependHash("\"", 1, h);
+  return form;
+}
+
+// Texts of the same kind have the same form iff they are equal, and the
+// forms of two kinds differ: only the other kind holds a backslash.
+std::size_t Forms::add(const Form& form) {
+  const auto same = [&](const Form& other) {
+    return other.quoted == form.quoted && other.text == form.text;
+  };
+  std::size_t i = slotOf(form.size, form.hash);
+  for (; table_[i].form != kNone; i = (i + 1) & mask()) {
+    const Entry& e = table_[i];
+    if (e.size != form.size || e.hash != form.hash) continue;
+    if (same(forms_[e.form])) return e.form;
+    // Another form with this hash: kept apart, once however often it comes.
+    for (const std::size_t a : alone_) {
+      if (same(forms_[a])) return a;
+    }
+    alone_.push_back(forms_.size());
+    forms_.push_back(form);
+    forms_.back().alone = true;
+    return forms_.size() - 1;
+  }
+  table_[i] = {form.hash, form.size, forms_.size()};
+  forms_.push_back(form);
+  if (2 * ++indexed_ > table_.size()) grow();
+  return forms_.size() - 1;
+}
+
+void Forms::grow() {
+  std::vector<Entry> old(2 * table_.size());
+  old.swap(table_);
+  for (const Entry& e : old) {
+    if (e.form == kNone) continue;
+    std::size_t i = slotOf(e.size, e.hash);
+    while (table_[i].form != kNone) i = (i + 1) & mask();
+    table_[i] = e;
+  }
+}
+
+}  // namespace words

@@ -1,0 +1,105 @@
+// The encoded forms that the search for description lines looks for: the
+// distinct forms of a list of strings as the JSON writer writes them, each
+// with a hash, and an index of them by size and hash. A form is never
+// written out whole, so a string that the writer makes six times as long
+// costs no memory for it. How the source is searched for the forms is
+// json_lines.cc's; the extractor's index of member names uses the hash too.
+#ifndef WORDS_EXTRACT_JSON_FORMS_H_
+#define WORDS_EXTRACT_JSON_FORMS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace words {
+
+// Returns the hash of the `n` bytes at `p` followed by the bytes whose hash
+// is `h` (0 for no bytes). Hashes are polynomials over the bytes modulo the
+// prime 2^61 - 1, the first byte taking the lowest power, in a base drawn at
+// random once per process, so that no input can be made to collide on
+// purpose: two different strings of n bytes share a hash with a chance of
+// about n in 2^61.
+std::uint64_t prependHash(const char* p, std::size_t n, std::uint64_t h);
+
+// One distinct encoded form and where the search found it first.
+struct Form {
+  // The form is '"' + text + '"' when `quoted`; else it is the encoded form
+  // of `text`, which is then valid UTF-8 and holds something the writer
+  // escapes. Either way the form's bytes are nowhere written out whole.
+  bool quoted = false;
+  std::string_view text;
+  std::size_t size = 0;    // of the form, quotes included
+  std::uint64_t hash = 0;  // of the form
+  bool alone = false;      // its hash is another form's too: not indexed
+  std::size_t at = std::string_view::npos;  // where it stands first
+  std::int64_t line = 0;
+};
+
+// The distinct forms of a list of strings, each string given its form's
+// index. Strings with the same form share one; forms whose size and hash
+// are another's are kept apart as `alone` (searched by other means).
+class Forms {
+ public:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  // Returns the form of `s`, hashed, not yet among the forms.
+  // REQUIRES: `s` outlives this.
+  Form prepare(std::string_view s);
+  // Returns the index of the form equal to `form`, a prepared one, adding
+  // it when it is new.
+  std::size_t add(const Form& form);
+
+  // Returns the indexed form of `size` and `hash`, or kNone.
+  std::size_t find(std::size_t size, std::uint64_t hash) const {
+    for (std::size_t i = slotOf(size, hash);; i = (i + 1) & mask()) {
+      const Entry& e = table_[i];
+      if (e.form == kNone || (e.size == size && e.hash == hash)) return e.form;
+    }
+  }
+  // Asks for the table's place of `size` and `hash` ahead of find().
+  void prefetch(std::size_t size, std::uint64_t hash) const {
+    const Entry* place = table_.data() + slotOf(size, hash);
+    __builtin_prefetch(place);
+    // GCC drops a prefetch whose address nothing else uses; this is a use.
+    asm volatile("" : : "r"(place));
+  }
+  // Returns true iff form `f` stands at src[at, at + f.size).
+  bool standsAt(const Form& f, std::string_view src, std::size_t at);
+  // Returns form `f` written out, quotes included.
+  std::string written(const Form& f) const;
+
+  std::vector<Form>& all() { return forms_; }
+
+ private:
+  // An indexed form with its key, so that a probe reads one place.
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::size_t size = 0;
+    std::size_t form = kNone;
+  };
+
+  std::size_t mask() const { return table_.size() - 1; }
+  std::size_t slotOf(std::size_t size, std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash ^ size) * 0x9E3779B97F4A7C15u) >>
+                                    32) &
+           mask();
+  }
+  void grow();
+
+  std::vector<Form> forms_;
+  // Open addressing in a power of two places, at most half of them used.
+  std::vector<Entry> table_ = std::vector<Entry>(16);
+  std::size_t indexed_ = 0;         // forms in table_
+  std::vector<std::size_t> alone_;  // the forms not in table_
+  // Strings that are not valid UTF-8, each with U+FFFD for each byte that
+  // is not part of a character: the writer writes them alike.
+  std::deque<std::string> repaired_;
+  std::string piece_;  // the form of a piece of a text
+};
+
+}  // namespace words
+
+#endif  // WORDS_EXTRACT_JSON_FORMS_H_
