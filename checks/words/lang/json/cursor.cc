@@ -128,7 +128,20 @@ std::size_t JsonCursor::skipPlainRun(std::size_t at) const {
   return at;
 }
 
-Error JsonCursor::readString(std::string& out) {
+namespace {
+
+// Counts the bytes that a string decodes to, for room made before they are
+// appended: a string that grows as it decodes is moved, and held twice,
+// each time it outgrows its room.
+struct DecodedSize {
+  std::size_t bytes = 0;
+  void append(std::string_view s) { bytes += s.size(); }
+};
+
+}  // namespace
+
+template <class Out>
+Error JsonCursor::decodeString(Out& out) {
   const std::size_t start = pos_++;
   while (true) {
     const std::size_t runStart = pos_;
@@ -141,7 +154,9 @@ Error JsonCursor::readString(std::string& out) {
       return {};
     }
     if (b == '\\') {
-      if (Error err = readEscape(&out, start)) return err;
+      std::string escaped;
+      if (Error err = readEscape(&escaped, start)) return err;
+      out.append(escaped);
     } else if (b < 0x20) {
       return failAt(
           "unescaped control " + describe(src_[pos_]) + " in a string", pos_);
@@ -151,6 +166,15 @@ Error JsonCursor::readString(std::string& out) {
       pos_ += d.size;
     }
   }
+}
+
+Error JsonCursor::readString(std::string& out) {
+  const std::size_t start = pos_;
+  DecodedSize size;
+  if (Error err = decodeString(size)) return err;
+  pos_ = start;
+  out.reserve(out.size() + size.bytes);
+  return decodeString(out);
 }
 
 // Checks the string as readString decodes it, fault for fault: a byte of a

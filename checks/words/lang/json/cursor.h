@@ -61,6 +61,9 @@ class JsonCursor : public Cursor {
 
  private:
   Error readEscape(std::string* out, std::size_t stringAt);
+  // Decodes the string at pos() into `out`, which has append(string_view).
+  template <class Out>
+  Error decodeString(Out& out);
   Error readDigits(std::size_t numberAt);
   bool readHex4(std::size_t at, char32_t& unit) const;
   std::size_t skipPlainRun(std::size_t at) const;
