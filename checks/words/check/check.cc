@@ -21,6 +21,7 @@
 #include "match/matcher.h"
 #include "messages/messages.h"
 #include "platform/fs.h"
+#include "platform/memory.h"
 #include "platform/ordered_walk.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
@@ -29,8 +30,10 @@ namespace words {
 
 namespace {
 
-// A worker's buffer gives its memory back after a file larger than this.
-constexpr std::size_t kKeptBuffer = std::size_t{64} << 20;
+// A worker's buffer and arena give their memory back after a file larger
+// than this: what all workers keep stays a few megabytes each, however large
+// the files they met.
+constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
 
 // Returns the outcome of a check that the fault `message` ended.
 Outcome faultOutcome(std::string_view message) {
@@ -59,12 +62,19 @@ Error confineList(const std::string& path, const std::string& realRoot) {
   return Error(outsideCatalogueMessage(path));
 }
 
+// The bytes of files that all workers hold at once, with what is made of
+// them: room for many files of ordinary size, and for large ones one or a
+// few at a time, so that a catalogue of large files peaks at a few times
+// this rather than at the size of as many files as there are workers.
+constexpr std::size_t kFilesInMemory = std::size_t{32} << 20;
+
 // What a worker keeps from file to file.
 struct WorkerState {
-  explicit WorkerState(const Matcher& m) : matcher(m) {}
+  WorkerState(const Matcher& m, MemoryBudget& b) : matcher(m), budget(b) {}
   FileBuffer buffer;
   FileTexts texts;
   MatchWorker matcher;
+  MemoryBudget& budget;
 };
 
 // What one file came to.
@@ -83,7 +93,8 @@ FileOutcome checkFile(const SelectedFile& file, const std::string& realRoot,
     Error err = file.isLink ? confine(file.path, realRoot) : Error();
     if (!err) {
       err = readFileInto(file.path, state.buffer,
-                         file.isRegular ? PathKind::kRegular : PathKind::kAny);
+                         file.isRegular ? PathKind::kRegular : PathKind::kAny,
+                         &state.budget);
     }
     state.texts.clear();
     if (!err) err = file.extract(state.buffer.view(), file.rel, state.texts);
@@ -91,11 +102,14 @@ FileOutcome checkFile(const SelectedFile& file, const std::string& realRoot,
       got.strings = static_cast<std::int64_t>(state.texts.size());
       state.matcher.matchAll(file.rel, state.texts, got.words, got.lines);
     }
-    state.buffer.trim(kKeptBuffer);
+    state.buffer.giveBack();
+    state.buffer.trim(kKeptBytes);
+    state.texts.trim(kKeptBytes);
     if (err) got.err = wrap(file.rel, err);
   } catch (const std::bad_alloc&) {
+    state.buffer.giveBack();
     state.buffer.trim(0);
-    state.texts = FileTexts();
+    state.texts.trim(0);
     got = FileOutcome();
     got.err = Error(outOfMemoryMessage(file.rel));
   }
@@ -118,10 +132,12 @@ struct Totals {
 // can change the outcome.
 Error checkModules(const std::string& root, const std::string& realRoot,
                    const Matcher& matcher, Totals& totals) {
+  giveLargeBlocksBack();
+  MemoryBudget budget(kFilesInMemory);
   const std::size_t threads = hardwareThreads();
   std::vector<std::unique_ptr<WorkerState>> states;
   for (std::size_t i = 0; i <= threads; ++i) {
-    states.push_back(std::make_unique<WorkerState>(matcher));
+    states.push_back(std::make_unique<WorkerState>(matcher, budget));
   }
   Error fault;  // the first file that failed, in walk order
   const Error walkErr = walkModulesOnWorkers<FileOutcome>(

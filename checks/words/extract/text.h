@@ -86,6 +86,16 @@ class FileTexts {
     entries_.clear();
   }
 
+  // Forgets every string, and gives the memory back when it holds more
+  // than `bytes`.
+  void trim(std::size_t bytes) {
+    clear();
+    if (values_.capacity() > bytes) std::string().swap(values_);
+    if (entries_.capacity() * sizeof(Entry) > bytes) {
+      std::vector<Entry>().swap(entries_);
+    }
+  }
+
   // Begins a new string on `line`; what is appended next is its value.
   void begin(std::int64_t line) { entries_.push_back({values_.size(), line}); }
 

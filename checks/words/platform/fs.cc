@@ -109,6 +109,12 @@ void FileBuffer::reserve(std::size_t bytes) {
   capacity_ = bytes;
 }
 
+void FileBuffer::giveBack() {
+  if (budget_ != nullptr) budget_->give(taken_);
+  budget_ = nullptr;
+  taken_ = 0;
+}
+
 void FileBuffer::trim(std::size_t bytes) {
   if (capacity_ <= bytes) return;
   data_.reset();
@@ -120,10 +126,17 @@ void FileBuffer::trim(std::size_t bytes) {
 // size the file had, plus one byte, so that the end of a file of that size
 // is seen without more room; a file that grows meanwhile is read on, each
 // time into twice the room.
-Error readFileInto(const std::string& path, FileBuffer& out, PathKind kind) {
+Error readFileInto(const std::string& path, FileBuffer& out, PathKind kind,
+                   MemoryBudget* budget) {
+  out.giveBack();
   out.size_ = 0;
   ReadFd file;
   if (Error err = file.open(path, kind)) return err;
+  if (budget != nullptr) {
+    budget->take(file.size());
+    out.budget_ = budget;
+    out.taken_ = file.size();
+  }
   try {
     std::size_t room = file.size() + 1;
     for (;;) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/memory.h"
 
 namespace words {
 
@@ -32,16 +33,21 @@ class FileBuffer {
   std::string_view view() const { return {data_.get(), size_}; }
   // Gives the memory back when it holds more than `bytes`.
   void trim(std::size_t bytes);
+  // Gives back to its budget what reading the last file took from it.
+  void giveBack();
+  ~FileBuffer() { giveBack(); }
 
  private:
   friend Error readFileInto(const std::string& path, FileBuffer& out,
-                            PathKind kind);
+                            PathKind kind, MemoryBudget* budget);
   // Makes room for `bytes` in all, keeping the bytes read so far.
   void reserve(std::size_t bytes);
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  MemoryBudget* budget_ = nullptr;  // what the last read took from
+  std::size_t taken_ = 0;
 };
 
 // Reads the whole file at `path` into `out`, replacing what it held. Reads
@@ -53,8 +59,14 @@ class FileBuffer {
 // device may do something); "read PATH: cannot allocate memory" when the file
 // does not fit in memory. With PathKind::kRegular a link found in the path's
 // place is not followed ("open PATH: too many levels of symbolic links").
+//
+// With a budget, the file's size is taken from it once the file is open
+// (waiting while others hold the budget) and held until out.giveBack(), so
+// that the files all callers hold at once, and what is made of them, stay
+// within it.
 Error readFileInto(const std::string& path, FileBuffer& out,
-                   PathKind kind = PathKind::kAny);
+                   PathKind kind = PathKind::kAny,
+                   MemoryBudget* budget = nullptr);
 
 // Returns the whole content of the file at `path`, as readFileInto.
 Result<std::string> readFile(const std::string& path);

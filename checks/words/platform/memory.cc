@@ -1,0 +1,28 @@
+// The C library's allocator otherwise raises the size above which it maps
+// blocks from the system each time such a block is freed, and then keeps
+// the next ones of that size in its per-thread pools: sixteen workers that
+// each read a file of some megabytes would hold them all. The budget is a
+// count under a lock.
+#include "platform/memory.h"
+
+#include <malloc.h>
+
+namespace words {
+
+void giveLargeBlocksBack() { ::mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
+void MemoryBudget::take(std::size_t bytes) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  freed_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= total_; });
+  held_ += bytes;
+}
+
+void MemoryBudget::give(std::size_t bytes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ -= bytes;
+  }
+  freed_.notify_all();
+}
+
+}  // namespace words
