@@ -36,41 +36,51 @@ Prefilter::Prefilter(const std::vector<std::string>& needles)
   for (const std::string& f : folded) {
     for (const char c : f) {
       const auto b = static_cast<unsigned char>(c);
-      if (classOf_[b] == 0)
+      if (classOf_[b] == 0) {
         classOf_[b] = static_cast<std::uint16_t>(classes_++);
+      }
     }
   }
   for (unsigned char b = 'A'; b <= 'Z'; ++b) classOf_[b] = classOf_[b + 32];
-  const std::size_t columns = classes_;
+  Trie trie = buildTrie(folded);
+  fillTransitions(trie);
+  flatten(trie);
+}
 
-  // The trie: a row per state, 0 for "no child" (the root is no child).
-  std::vector<std::uint32_t> states(columns, 0);
-  std::vector<std::uint32_t> firstEnd{kNoState};  // per state
-  std::vector<std::uint32_t> nextInList;          // per needle
-  nextInList.reserve(needles.size());
+Prefilter::Trie Prefilter::buildTrie(const std::vector<std::string>& folded) {
+  const std::size_t columns = classes_;
+  Trie trie;
+  trie.states.assign(columns, 0);  // a row per state; 0: no child
+  trie.firstEnd.push_back(kNoState);
+  trie.nextInList.reserve(folded.size());
   for (std::size_t i = 0; i < folded.size(); ++i) {
     std::size_t at = 0;
     for (const char c : folded[i]) {
       const std::size_t cell =
           at * columns + classOf_[static_cast<unsigned char>(c)];
-      if (states[cell] == 0) {
-        const std::size_t fresh = states.size() / columns;
+      if (trie.states[cell] == 0) {
+        const std::size_t fresh = trie.states.size() / columns;
         // Offsets of rows must fit in 31 bits beside the flag.
         if ((fresh + 1) * columns >= kEnds) throw std::bad_alloc();
-        states[cell] = static_cast<std::uint32_t>(fresh);
-        states.resize(states.size() + columns, 0);
-        firstEnd.push_back(kNoState);
+        trie.states[cell] = static_cast<std::uint32_t>(fresh);
+        trie.states.resize(trie.states.size() + columns, 0);
+        trie.firstEnd.push_back(kNoState);
       }
-      at = states[cell];
+      at = trie.states[cell];
     }
-    nextInList.push_back(firstEnd[at]);
-    firstEnd[at] = static_cast<std::uint32_t>(i);
+    trie.nextInList.push_back(trie.firstEnd[at]);
+    trie.firstEnd[at] = static_cast<std::uint32_t>(i);
   }
-  const std::size_t count = states.size() / columns;
+  return trie;
+}
 
+void Prefilter::fillTransitions(Trie& trie) {
   // Breadth first, so that a state's suffix is done before the state: fill
   // in the transitions a state lacks from its suffix's, and find the next
   // state along its suffixes at which a needle ends.
+  const std::size_t columns = classes_;
+  std::vector<std::uint32_t>& states = trie.states;
+  const std::size_t count = states.size() / columns;
   std::vector<std::uint32_t> suffix(count, 0);
   nextEnd_.assign(count, kNoState);
   std::vector<std::uint32_t> queue;
@@ -81,7 +91,7 @@ Prefilter::Prefilter(const std::vector<std::string>& needles)
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const std::uint32_t u = queue[head];
     const std::uint32_t f = suffix[u];
-    nextEnd_[u] = firstEnd[f] != kNoState ? f : nextEnd_[f];
+    nextEnd_[u] = trie.firstEnd[f] != kNoState ? f : nextEnd_[f];
     for (std::size_t c = 0; c < columns; ++c) {
       std::uint32_t& cell = states[u * columns + c];
       const std::uint32_t viaSuffix = states[f * columns + c];
@@ -93,23 +103,28 @@ Prefilter::Prefilter(const std::vector<std::string>& needles)
       }
     }
   }
+}
 
+void Prefilter::flatten(Trie& trie) {
   // The needles of each state in one list; transitions as row offsets,
   // flagged where the target state ends a needle.
+  const std::size_t count = trie.firstEnd.size();
   endsBegin_.reserve(count + 1);
-  ends_.reserve(needles.size());
+  ends_.reserve(needleCount_);
   for (std::size_t s = 0; s < count; ++s) {
     endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
-    for (std::uint32_t e = firstEnd[s]; e != kNoState; e = nextInList[e]) {
+    for (std::uint32_t e = trie.firstEnd[s]; e != kNoState;
+         e = trie.nextInList[e]) {
       ends_.push_back(e);
     }
   }
   endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
-  for (std::uint32_t& cell : states) {
-    const bool ends = firstEnd[cell] != kNoState || nextEnd_[cell] != kNoState;
-    cell = static_cast<std::uint32_t>(cell * columns) | (ends ? kEnds : 0);
+  for (std::uint32_t& cell : trie.states) {
+    const bool ends =
+        trie.firstEnd[cell] != kNoState || nextEnd_[cell] != kNoState;
+    cell = static_cast<std::uint32_t>(cell * classes_) | (ends ? kEnds : 0);
   }
-  next_ = std::move(states);
+  next_ = std::move(trie.states);
 }
 
 bool Prefilter::scan(std::string_view s, Scratch& scratch,

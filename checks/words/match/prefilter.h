@@ -45,6 +45,21 @@ class Prefilter {
   std::size_t size() const { return needleCount_; }
 
  private:
+  // The automaton as it is built: a row of `classes_` transitions per state
+  // (0 for none, as the root is no state's child), and the needles that end
+  // at each state as a list through nextInList.
+  struct Trie {
+    std::vector<std::uint32_t> states;
+    std::vector<std::uint32_t> firstEnd;    // per state
+    std::vector<std::uint32_t> nextInList;  // per needle
+  };
+  Trie buildTrie(const std::vector<std::string>& folded);
+  // Fills in the transitions a state lacks from its longest suffix in the
+  // trie, and the next state along its suffixes at which a needle ends.
+  void fillTransitions(Trie& trie);
+  // Lays the automaton out for scanning.
+  void flatten(Trie& trie);
+
   // Runs the automaton over `bytes` (folded, or ASCII with its upper case
   // left to the class map) from `state` (a row offset; 0 at a string's
   // start), collects the needles that end in it and leaves in `state` where
