@@ -59,7 +59,10 @@ Model model(std::string_view content) {
       m.tooLong = true;
       break;
     }
-    const std::string_view entry = trimSpace(line);
+    std::string_view entry = line;
+    // A byte order mark at the very start of the file is no part of it.
+    if (from == 0 && entry.starts_with("\xEF\xBB\xBF")) entry.remove_prefix(3);
+    entry = trimSpace(entry);
     if (!entry.empty() && entry[0] != '#') m.entries.emplace_back(entry);
     from = end + 1;
   }

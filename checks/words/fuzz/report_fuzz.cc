@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "lang/json/reader.h"
 #include "messages/messages.h"
 #include "platform/unicode.h"
 #include "report/report.h"
+#include "testing/json_tree.h"
 
 namespace words {
 namespace {

@@ -136,24 +136,53 @@ const Regex& MatchWorker::expression(std::uint32_t entry) {
   return *re;
 }
 
+void MatchWorker::outlineAscii(std::string_view s) {
+  outlined_ = true;
+  asciiText_.clear();
+  marks_.clear();
+  marks_.push_back({0, 0});
+  for (std::size_t i = 0; i < s.size();) {
+    if (asciiText_.size() - marks_.back().first >= kMarkStride) {
+      marks_.push_back({asciiText_.size(), i});
+    }
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (!isGapChar(b)) {
+      asciiText_ += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      ++i;
+      continue;
+    }
+    asciiText_ += Matcher::kGapByte;
+    while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
+  }
+}
+
+std::size_t MatchWorker::offsetOfOutline(std::string_view s,
+                                         std::size_t at) const {
+  // From the last mark at or before `at`, the string read on as its
+  // outline was made: a run of white space is one byte of the outline.
+  const auto mark =
+      std::upper_bound(
+          marks_.begin(), marks_.end(), at,
+          [](std::size_t q, const std::pair<std::size_t, std::size_t>& m) {
+            return q < m.first;
+          }) -
+      1;
+  std::size_t outline = mark->first;
+  std::size_t i = mark->second;
+  while (outline < at) {
+    if (isGapChar(static_cast<unsigned char>(s[i]))) {
+      while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
+    } else {
+      ++i;
+    }
+    ++outline;
+  }
+  return i;
+}
+
 void MatchWorker::findStartsInAscii(const Matcher::Entry& e,
                                     std::string_view s) {
-  if (!outlined_) {
-    outlined_ = true;
-    asciiText_.clear();
-    runs_.clear();
-    for (std::size_t i = 0; i < s.size();) {
-      const auto b = static_cast<unsigned char>(s[i]);
-      if (!isGapChar(b)) {
-        asciiText_ += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-        ++i;
-        continue;
-      }
-      asciiText_ += Matcher::kGapByte;
-      while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
-      runs_.push_back({asciiText_.size(), i - asciiText_.size()});
-    }
-  }
+  if (!outlined_) outlineAscii(s);
   starts_.clear();
   const std::string& outline = e.asciiOutline;
   const char* const text = asciiText_.data();
@@ -163,14 +192,7 @@ void MatchWorker::findStartsInAscii(const Matcher::Entry& e,
     if (found == nullptr) break;
     const auto at =
         static_cast<std::size_t>(static_cast<const char*>(found) - text);
-    // Back to the string: past the runs of white space before it.
-    const auto run = std::upper_bound(
-        runs_.begin(), runs_.end(), at,
-        [](std::size_t q, const std::pair<std::size_t, std::size_t>& r) {
-          return q < r.first;
-        });
-    const std::size_t ahead = run == runs_.begin() ? 0 : (run - 1)->second;
-    addStartAt(e, s, at + ahead);
+    addStartAt(e, s, offsetOfOutline(s, at));
     from = at + 1;
   }
   std::sort(starts_.begin(), starts_.end());

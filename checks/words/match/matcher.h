@@ -102,6 +102,9 @@ class MatchWorker {
   // The same for a string of ASCII and an outline of ASCII: the outline is
   // looked for in the string's outline, made once for all entries.
   void findStartsInAscii(const Matcher::Entry& e, std::string_view s);
+  void outlineAscii(std::string_view s);
+  // The offset in `s` of byte `at` of its outline.
+  std::size_t offsetOfOutline(std::string_view s, std::size_t at) const;
   // Adds the places where a match may begin to an outline that begins at
   // byte `first` of `s` (the character before it is one byte).
   void addStartAt(const Matcher::Entry& e, std::string_view s,
@@ -122,12 +125,13 @@ class MatchWorker {
   std::vector<std::size_t> ring_;       // offsets of recent characters
   bool ascii_ = false;                  // the current string is all ASCII
   // The current string of ASCII as an outline: lower case, each run of
-  // white space one kGapByte; made when an entry first needs it. For each
-  // run, where the bytes after it stand in the outline and how far the
-  // string's offsets are ahead of the outline's from there.
+  // white space one kGapByte; made when an entry first needs it, with a
+  // mark every kMarkStride bytes of the outline that ties its offset to the
+  // string's, from which the string's offset of any place is read on.
+  static constexpr std::size_t kMarkStride = 4096;
   bool outlined_ = false;
   std::string asciiText_;
-  std::vector<std::pair<std::size_t, std::size_t>> runs_;
+  std::vector<std::pair<std::size_t, std::size_t>> marks_;
 };
 
 }  // namespace words
