@@ -80,9 +80,9 @@ def ratios(runs):
     targets compare, and per size how the check's time grows with words."""
     wall = {(r["size"], r["words"], r["mode"]): float(r["wall"])
             for r in runs}
-    pairs = [("check", "extract"), ("straightforward", "check"),
-             ("check", "rg"), ("check", "rg1"), ("check1", "rg1"),
-             ("check", "rgF")]
+    pairs = [("check", "extract"), ("extract1", "extract"),
+             ("straightforward", "check"), ("check", "rg"), ("check", "rg1"),
+             ("check1", "rg1"), ("check", "rgF")]
     present = {r["mode"] for r in runs}
     pairs = [p for p in pairs if set(p) <= present]
     print("\n| MB | words | " + " | ".join("%s / %s" % p for p in pairs) +

@@ -6,6 +6,7 @@
 #                   (words_stages extract ROOT)
 #   check           the full check: words ROOT
 #   check1          the same on one core (taskset -c 0)
+#   extract1        extract on one core
 #   straightforward every expression over every string, one after another
 #                   (words_stages straightforward ROOT)
 #   rg, rg1         ripgrep over the same files for the same words and
@@ -32,7 +33,8 @@ usage: run_bench.sh [options]
   --words "10 500 1000"   entries of retired-words, each tried on every size
   --lines 100             entries of retired-lines
   --modes "extract check straightforward rg rg1 rgF"
-                          (check1, the check on one core, is run when named)
+                          (check1 and extract1, the check and extraction on
+                          one core, are run when named)
   --seed 1                the catalogues' seed
   --findings 0            retired words and daemon's lines put into strings;
                           0 (clean) lets both matchers run over every string
@@ -93,7 +95,8 @@ if [ -n "$given" ]; then
 else
   word_counts=${word_counts:-10 500 1000}
   modes=${modes:-extract check straightforward rg rg1 rgF}
-  rg_match=()
+  # Whole words, as the check finds them; the words' patterns say (?i).
+  rg_match=(-w)
 fi
 
 if [ ! -x "$words_bin" ]; then
@@ -101,7 +104,7 @@ if [ ! -x "$words_bin" ]; then
        "checks/words/tools/build.sh or set WORDS" >&2
   exit 2
 fi
-if [[ " $modes " =~ " "(extract|straightforward)" " ]] &&
+if [[ " $modes " =~ " "(extract|extract1|straightforward)" " ]] &&
    [ ! -x "$stages_bin" ]; then
   echo "run_bench.sh: no words_stages at $stages_bin; install Google" \
        "Benchmark (libbenchmark-dev) and build again, or set STAGES" >&2
@@ -200,6 +203,7 @@ run_once() {
   local dir=$1 mode=$2 cmd
   case $mode in
     extract) cmd=("$stages_bin" extract "$dir") ;;
+    extract1) cmd=(taskset -c 0 "$stages_bin" extract "$dir") ;;
     check) cmd=("$words_bin" "$dir") ;;
     check1) cmd=(taskset -c 0 "$words_bin" "$dir") ;;
     straightforward) cmd=("$stages_bin" straightforward "$dir") ;;
