@@ -31,7 +31,7 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
        tok = scanner.scan()) {
     if (tok.kind == GoTokenKind::kString) {
       if (!(current && joining)) {
-        out.begin(table.position(tok.pos).line);
+        out.begin(file.line(static_cast<std::size_t>(tok.pos - file.base())));
         current = true;
       }
       // A literal that cannot be unquoted comes with a complaint; its

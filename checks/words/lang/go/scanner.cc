@@ -4,6 +4,7 @@
 // directives. Literals are scanned in scanner_literals.cc.
 #include "lang/go/scanner.h"
 
+#include <array>
 #include <iterator>
 
 #include "platform/ascii.h"
@@ -36,20 +37,54 @@ static_assert(std::size(kTokenText) ==
 
 constexpr auto kFirstKeyword = static_cast<std::size_t>(GoTokenKind::kBreak);
 
+// Where a name of two bytes or more would stand in kKeywordSlots; no two
+// keywords share a slot.
+constexpr std::size_t keywordSlot(std::string_view name) {
+  return (static_cast<unsigned char>(name[0]) +
+          4 * static_cast<std::size_t>(static_cast<unsigned char>(name[1])) +
+          6 * name.size()) %
+         64;
+}
+
+// The keyword of each slot; kIdent where there is none.
+constexpr std::array<GoTokenKind, 64> kKeywordSlots = [] {
+  std::array<GoTokenKind, 64> slots{};
+  slots.fill(GoTokenKind::kIdent);
+  for (std::size_t k = kFirstKeyword; k < std::size(kTokenText); ++k) {
+    slots[keywordSlot(kTokenText[k])] = static_cast<GoTokenKind>(k);
+  }
+  return slots;
+}();
+static_assert(
+    [] {
+      std::size_t filled = 0;
+      for (const GoTokenKind kind : kKeywordSlots) {
+        filled += kind != GoTokenKind::kIdent ? 1 : 0;
+      }
+      return filled == std::size(kTokenText) - kFirstKeyword;
+    }(),
+    "two keywords share a slot");
+
 GoTokenKind keywordKind(std::string_view name) {
   // Keywords are 2 to 11 lower-case letters from b to v.
   if (name.size() < 2 || name.size() > 11 || name[0] < 'b' || name[0] > 'v') {
     return GoTokenKind::kIdent;
   }
-  for (std::size_t k = kFirstKeyword; k < std::size(kTokenText); ++k) {
-    if (kTokenText[k] == name) return static_cast<GoTokenKind>(k);
+  const GoTokenKind kind = kKeywordSlots[keywordSlot(name)];
+  if (kind == GoTokenKind::kIdent) return kind;
+  const std::string_view keyword = kTokenText[static_cast<std::size_t>(kind)];
+  if (keyword.size() != name.size()) return GoTokenKind::kIdent;
+  // By hand: a call of memcmp costs more than these few bytes.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (keyword[i] != name[i]) return GoTokenKind::kIdent;
   }
-  return GoTokenKind::kIdent;
+  return kind;
 }
 
 bool isLetterChar(std::int32_t c) {
   if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return c >= 0 &&
+           (kGoByteClasses[static_cast<std::size_t>(c)] & kGoLetterByte) != 0;
   }
   return isLetter(static_cast<char32_t>(c));
 }
@@ -58,35 +93,6 @@ bool isDigitChar(std::int32_t c) {
   if (c < 0x80) return c >= '0' && c <= '9';
   return isDigit(static_cast<char32_t>(c));
 }
-
-// Operators of one character that take an '=' after them to make another.
-struct OperatorWithAssign {
-  char c;
-  GoTokenKind plain;
-  GoTokenKind assign;
-};
-constexpr OperatorWithAssign kOperatorsWithAssign[] = {
-    {'*', GoTokenKind::kMul, GoTokenKind::kMulAssign},
-    {'/', GoTokenKind::kQuo, GoTokenKind::kQuoAssign},
-    {'%', GoTokenKind::kRem, GoTokenKind::kRemAssign},
-    {'^', GoTokenKind::kXor, GoTokenKind::kXorAssign},
-    {'=', GoTokenKind::kAssign, GoTokenKind::kEql},
-    {'!', GoTokenKind::kNot, GoTokenKind::kNeq},
-    {':', GoTokenKind::kColon, GoTokenKind::kDefine},
-};
-
-// Tokens of one character that no other character extends.
-struct Delimiter {
-  char c;
-  GoTokenKind kind;
-};
-constexpr Delimiter kDelimiters[] = {
-    {'(', GoTokenKind::kLparen}, {')', GoTokenKind::kRparen},
-    {'[', GoTokenKind::kLbrack}, {']', GoTokenKind::kRbrack},
-    {'{', GoTokenKind::kLbrace}, {'}', GoTokenKind::kRbrace},
-    {',', GoTokenKind::kComma},  {';', GoTokenKind::kSemicolon},
-    {'~', GoTokenKind::kTilde},
-};
 
 // A line end after one of these inserts a semicolon.
 bool endsStatement(GoTokenKind kind) {
@@ -140,13 +146,12 @@ GoScanner::GoScanner(GoFile& file, std::string_view src, GoErrorHandler onError)
   if (ch_ == kByteOrderMark) next();  // only at the very start
 }
 
-void GoScanner::next() {
-  if (ch_ == '\n') {
-    lineOffset_ = readOffset_;
-    file_->addLine(readOffset_);
-  }
-  offset_ = readOffset_;
-  chInvalid_ = false;
+void GoScanner::newLine() {
+  lineOffset_ = readOffset_;
+  file_->addLine(readOffset_);
+}
+
+void GoScanner::readOther() {
   if (readOffset_ >= src_.size()) {
     ch_ = kEofChar;
     return;
@@ -162,7 +167,6 @@ void GoScanner::next() {
   ch_ = static_cast<std::int32_t>(d.rune);
   readOffset_ += static_cast<std::size_t>(d.size);
   if (!d.valid) {
-    chInvalid_ = true;
     error(offset_, "invalid UTF-8 encoding");
   } else if (d.rune == kByteOrderMark && offset_ > 0) {
     error(offset_, "byte order mark not at the start");
@@ -178,17 +182,14 @@ void GoScanner::error(std::size_t offset, std::string message) {
   if (onError_) onError_(file_->position(offset), message);
 }
 
-void GoScanner::skipWhitespace() {
-  while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r' ||
-         (ch_ == '\n' && !insertSemi_)) {
+GoTokenKind GoScanner::scanIdentifier(std::size_t start) {
+  // A letter or digit beyond ASCII goes on with the name, and so does the
+  // next run of ASCII ones.
+  while (isLetterChar(ch_) || isDigitChar(ch_)) {
     next();
+    skipRun(kGoLetterByte | kGoDigitByte);
   }
-}
-
-GoTokenKind GoScanner::scanIdentifier() {
-  const std::size_t start = offset_;
-  while (isLetterChar(ch_) || isDigitChar(ch_)) next();
-  return keywordKind(src_.substr(start, offset_ - start));
+  return keywordKind(since(start));
 }
 
 GoToken GoScanner::scan() {
@@ -198,14 +199,17 @@ GoToken GoScanner::scan() {
     const std::int64_t pos = file_->pos(start);
     const std::int32_t c = ch_;
     GoTokenKind kind;
-    if (isLetterChar(c)) {
-      kind = scanIdentifier();
-    } else if ((c >= '0' && c <= '9') ||
+    if (isOfClass(c, kGoLetterByte)) {
+      skipRun(kGoLetterByte | kGoDigitByte);
+      kind = ch_ < 0x80 ? keywordKind(since(start)) : scanIdentifier(start);
+    } else if (isOfClass(c, kGoDigitByte) ||
                (c == '.' && readOffset_ < src_.size() &&
-                src_[readOffset_] >= '0' && src_[readOffset_] <= '9')) {
+                isOfClass(src_[readOffset_], kGoDigitByte))) {
       kind = scanNumber();
+    } else if (c >= 0x80 && isLetterChar(c)) {
+      kind = scanIdentifier(start);
     } else {
-      const bool invalidByte = chInvalid_;
+      const bool invalidByte = chInvalid();
       next();
       switch (c) {
         case kEofChar:
@@ -243,12 +247,12 @@ GoToken GoScanner::scan() {
           if (kind == GoTokenKind::kIllegal) {
             illegal(start, c, invalidByte);
             // An illegal character leaves the line's end as it was.
-            return {pos, kind, src_.substr(start, offset_ - start)};
+            return {pos, kind, since(start)};
           }
       }
     }
     insertSemi_ = endsStatement(kind);
-    return {pos, kind, src_.substr(start, offset_ - start)};
+    return {pos, kind, since(start)};
   }
 }
 
@@ -305,23 +309,52 @@ GoTokenKind GoScanner::scanOperator(std::int32_t c) {
         return take(K::kEllipsis);
       }
       return K::kPeriod;
+    case '*':
+      return withAssign(K::kMul, K::kMulAssign);
+    case '/':
+      return withAssign(K::kQuo, K::kQuoAssign);
+    case '%':
+      return withAssign(K::kRem, K::kRemAssign);
+    case '^':
+      return withAssign(K::kXor, K::kXorAssign);
+    case '=':
+      return withAssign(K::kAssign, K::kEql);
+    case '!':
+      return withAssign(K::kNot, K::kNeq);
+    case ':':
+      return withAssign(K::kColon, K::kDefine);
+    case '(':
+      return K::kLparen;
+    case ')':
+      return K::kRparen;
+    case '[':
+      return K::kLbrack;
+    case ']':
+      return K::kRbrack;
+    case '{':
+      return K::kLbrace;
+    case '}':
+      return K::kRbrace;
+    case ',':
+      return K::kComma;
+    case ';':
+      return K::kSemicolon;
+    case '~':
+      return K::kTilde;
     default:
-      break;
+      return K::kIllegal;
   }
-  for (const OperatorWithAssign& op : kOperatorsWithAssign) {
-    if (op.c == c) return withAssign(op.plain, op.assign);
-  }
-  for (const Delimiter& d : kDelimiters) {
-    if (d.c == c) return d.kind;
-  }
-  return K::kIllegal;
 }
 
 bool GoScanner::skipComment(std::size_t start) {
   if (ch_ == '/') {
     next();
     const std::size_t textStart = offset_;
-    while (ch_ != '\n' && ch_ != kEofChar) next();
+    for (;;) {
+      skipRun(kGoLineCommentByte);
+      if (ch_ == '\n' || ch_ == kEofChar) break;
+      next();
+    }
     std::size_t textEnd = offset_;
     if (textEnd > textStart && src_[textEnd - 1] == '\r') --textEnd;
     // Only a line comment that begins its line is a directive; it takes
@@ -334,7 +367,9 @@ bool GoScanner::skipComment(std::size_t start) {
   next();  // the '*'
   const std::size_t textStart = offset_;
   bool newline = false;
-  while (ch_ != kEofChar) {
+  for (;;) {
+    skipRun(kGoBlockCommentByte);
+    if (ch_ == kEofChar) break;
     const std::int32_t c = ch_;
     next();
     if (c == '\n') {

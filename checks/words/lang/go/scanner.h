@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/go/byte_classes.h"
 #include "lang/go/position.h"
 
 namespace words {
@@ -145,23 +146,93 @@ class GoScanner {
 
  private:
   static constexpr std::int32_t kEofChar = -1;
+  // What a byte of invalid UTF-8 reads as: U+FFFD.
+  static constexpr std::int32_t kInvalidChar = 0xFFFD;
 
-  // The only step that advances: moves to the next character, records a
-  // new line after a line feed, and complains about a NUL byte, a byte of
+  // The one step that advances: moves to the next character, records a new
+  // line after a line feed, and complains about a NUL byte, a byte of
   // invalid UTF-8 and a byte order mark after the start, wherever they are.
-  void next();
+  [[gnu::always_inline]] void next() {
+    if (ch_ == '\n') newLine();
+    moveTo(readOffset_);
+  }
+  // Makes the character at `at` the current one, as next() would coming
+  // from the character before it. Plain ASCII is read here, everything else
+  // in readOther(). REQUIRES: the current character is no line feed, and
+  // the characters from it up to `at` are ASCII, none a NUL or a line feed.
+  [[gnu::always_inline]] void moveTo(std::size_t at) {
+    offset_ = at;
+    if (at < src_.size()) {
+      const auto b = static_cast<unsigned char>(src_[at]);
+      if (b != 0 && b < 0x80) {
+        ch_ = b;
+        readOffset_ = at + 1;
+        return;
+      }
+    }
+    readOffset_ = at;
+    readOther();
+  }
+  // moveTo() at the end of input, a NUL byte or a byte beyond ASCII.
+  void readOther();
+  // next() leaving a line feed: records the line that begins after it.
+  void newLine();
+  // Does what next() would do while the current character is of one of
+  // the byte classes `classes` (byte_classes.h): moves to the first
+  // character after the run that is of none of them. A run holds no line
+  // feed and nothing to complain about, so it is passed over in one go.
+  [[gnu::always_inline]] void skipRun(std::uint8_t classes) {
+    if (!isOfClass(ch_, classes)) return;
+    const char* const data = src_.data();
+    const std::size_t size = src_.size();
+    std::size_t i = readOffset_;
+    while (i < size && (kGoByteClasses[static_cast<unsigned char>(data[i])] &
+                        classes) != 0) {
+      ++i;
+    }
+    moveTo(i);
+  }
+  // Returns true iff `c` is an ASCII character of one of `classes`.
+  static bool isOfClass(std::int32_t c, std::uint8_t classes) {
+    return static_cast<std::uint32_t>(c) < 0x80 &&
+           (kGoByteClasses[static_cast<std::size_t>(c)] & classes) != 0;
+  }
+  // Returns true iff the current character stands for a byte of invalid
+  // UTF-8: U+FFFD, one byte long (a U+FFFD as written takes three).
+  bool chInvalid() const {
+    return ch_ == kInvalidChar && readOffset_ - offset_ == 1;
+  }
   // Returns true iff the byte after the current character is `c`.
   bool peekIs(char c) const;
   // Reports a fault at byte `offset`, resolved with the directives so far.
   void error(std::size_t offset, std::string message);
 
-  void skipWhitespace();
-  GoTokenKind scanIdentifier();
+  // Returns the bytes from `start` up to the current character.
+  std::string_view since(std::size_t start) const {
+    return std::string_view(src_.data() + start, offset_ - start);
+  }
+  // Moves past blanks, and past line feeds that insert no semicolon.
+  [[gnu::always_inline]] void skipWhitespace() {
+    for (;;) {
+      skipRun(kGoBlankByte);
+      if (ch_ != '\n' || insertSemi_) return;
+      next();
+    }
+  }
+  // Returns the kind of the name that began at `start`, whose ASCII
+  // letters and digits are behind: moves past the rest of it.
+  GoTokenKind scanIdentifier(std::size_t start);
   struct NumberScan;
   int scanDigits(int base, std::size_t* invalidAt);
   void scanMantissa(NumberScan& n);
   void scanExponent(NumberScan& n);
   GoTokenKind scanNumber();
+  // Returns where the number literal at the current character ends when it
+  // is a decimal integer, a lone 0 or a hexadecimal integer, without
+  // separators, point, exponent or i (none of them can be at fault), or
+  // std::string_view::npos for any other number literal.
+  // REQUIRES: the current character begins a number literal.
+  std::size_t plainIntegerEnd() const;
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
@@ -184,7 +255,6 @@ class GoScanner {
 
   // scanning state
   std::int32_t ch_ = ' ';       // the current character, or kEofChar
-  bool chInvalid_ = false;      // ch_ stands for a byte of invalid UTF-8
   std::size_t offset_ = 0;      // where ch_ begins
   std::size_t readOffset_ = 0;  // where the character after ch_ begins
   std::size_t lineOffset_ = 0;  // where the current line begins

@@ -93,8 +93,12 @@ Error appendUnquoted(std::string_view lit, std::string& out) {
   const std::size_t kept = out.size();
   std::size_t i = 0;
   while (i < body.size()) {
-    std::size_t special = body.find_first_of("\\\"\n", i);
-    if (special == std::string_view::npos) special = body.size();
+    // By hand: find_first_of looks for each byte in the set in turn.
+    std::size_t special = i;
+    while (special < body.size() && body[special] != '\\' &&
+           body[special] != '"' && body[special] != '\n') {
+      ++special;
+    }
     out.append(body.substr(i, special - i));
     i = special;
     if (i == body.size()) break;
