@@ -65,7 +65,7 @@ static_assert(
     }(),
     "two keywords share a slot");
 
-GoTokenKind keywordKind(std::string_view name) {
+[[gnu::always_inline]] inline GoTokenKind keywordKind(std::string_view name) {
   // Keywords are 2 to 11 lower-case letters from b to v.
   if (name.size() < 2 || name.size() > 11 || name[0] < 'b' || name[0] > 'v') {
     return GoTokenKind::kIdent;
@@ -93,6 +93,33 @@ bool isDigitChar(std::int32_t c) {
   if (c < 0x80) return c >= '0' && c <= '9';
   return isDigit(static_cast<char32_t>(c));
 }
+
+// The tokens of one character that no other character extends, by their
+// character; kIllegal for the others.
+constexpr std::array<GoTokenKind, 128> kDelimiterOf = [] {
+  std::array<GoTokenKind, 128> kinds{};
+  kinds.fill(GoTokenKind::kIllegal);
+  kinds['('] = GoTokenKind::kLparen;
+  kinds[')'] = GoTokenKind::kRparen;
+  kinds['['] = GoTokenKind::kLbrack;
+  kinds[']'] = GoTokenKind::kRbrack;
+  kinds['{'] = GoTokenKind::kLbrace;
+  kinds['}'] = GoTokenKind::kRbrace;
+  kinds[','] = GoTokenKind::kComma;
+  kinds[';'] = GoTokenKind::kSemicolon;
+  kinds['~'] = GoTokenKind::kTilde;
+  return kinds;
+}();
+
+// The characters that begin an operator of one to three characters. A '/'
+// may begin a comment and is not among them.
+constexpr std::array<bool, 128> kOperatorStart = [] {
+  std::array<bool, 128> starts{};
+  for (const char c : std::string_view("+-*%&|^<>=!:.")) {
+    starts[static_cast<std::size_t>(c)] = true;
+  }
+  return starts;
+}();
 
 // A line end after one of these inserts a semicolon.
 bool endsStatement(GoTokenKind kind) {
@@ -182,32 +209,80 @@ void GoScanner::error(std::size_t offset, std::string message) {
   if (onError_) onError_(file_->position(offset), message);
 }
 
+inline GoToken GoScanner::token(std::size_t start, GoTokenKind kind) {
+  insertSemi_ = endsStatement(kind);
+  return {file_->pos(start), kind, since(start)};
+}
+
 GoTokenKind GoScanner::scanIdentifier(std::size_t start) {
   // A letter or digit beyond ASCII goes on with the name, and so does the
   // next run of ASCII ones.
   while (isLetterChar(ch_) || isDigitChar(ch_)) {
     next();
-    skipRun(kGoLetterByte | kGoDigitByte);
+    skipRun<kGoLetterByte | kGoDigitByte>();
   }
   return keywordKind(since(start));
 }
 
-GoToken GoScanner::scan() {
+inline GoToken GoScanner::scanToken() {
+  // Most tokens are names, delimiters and line ends; they are taken here,
+  // where the scan costs least, and everything else in scanOther().
+  skipWhitespace();
+  const std::size_t start = offset_;
+  const std::int32_t c = ch_;
+  if (isOfClass(c, kGoLetterByte)) {
+    skipRun<kGoLetterByte | kGoDigitByte>();
+    if (ch_ >= 0x80) return token(start, scanIdentifier(start));
+    return token(start, keywordKind(since(start)));
+  }
+  if (static_cast<std::uint32_t>(c) < 0x80) {
+    const GoTokenKind kind = kDelimiterOf[static_cast<std::size_t>(c)];
+    if (kind != GoTokenKind::kIllegal) {
+      next();
+      return token(start, kind);
+    }
+    if (c == '\n') {  // here only when it inserts a semicolon
+      next();
+      insertSemi_ = false;
+      return {file_->pos(start), GoTokenKind::kSemicolon, "\n"};
+    }
+    if (kOperatorStart[static_cast<std::size_t>(c)] &&
+        !(c == '.' && readOffset_ < src_.size() &&
+          isOfClass(src_[readOffset_], kGoDigitByte))) {
+      next();
+      return token(start, scanOperator(c));
+    }
+  }
+  return scanOther();
+}
+
+GoToken GoScanner::scan() { return scanToken(); }
+
+GoToken GoScanner::scanStringOrAdd(bool& skipped) {
+  skipped = false;
+  for (;;) {
+    const GoToken tok = scanToken();
+    if (tok.kind == GoTokenKind::kString || tok.kind == GoTokenKind::kAdd ||
+        tok.kind == GoTokenKind::kEof) {
+      return tok;
+    }
+    skipped = true;
+  }
+}
+
+GoToken GoScanner::scanOther() {
   for (;;) {
     skipWhitespace();
     const std::size_t start = offset_;
     const std::int64_t pos = file_->pos(start);
     const std::int32_t c = ch_;
     GoTokenKind kind;
-    if (isOfClass(c, kGoLetterByte)) {
-      skipRun(kGoLetterByte | kGoDigitByte);
-      kind = ch_ < 0x80 ? keywordKind(since(start)) : scanIdentifier(start);
+    if (isLetterChar(c)) {
+      kind = scanIdentifier(start);
     } else if (isOfClass(c, kGoDigitByte) ||
                (c == '.' && readOffset_ < src_.size() &&
                 isOfClass(src_[readOffset_], kGoDigitByte))) {
       kind = scanNumber();
-    } else if (c >= 0x80 && isLetterChar(c)) {
-      kind = scanIdentifier(start);
     } else {
       const bool invalidByte = chInvalid();
       next();
@@ -251,8 +326,7 @@ GoToken GoScanner::scan() {
           }
       }
     }
-    insertSemi_ = endsStatement(kind);
-    return {pos, kind, since(start)};
+    return token(start, kind);
   }
 }
 
@@ -351,7 +425,7 @@ bool GoScanner::skipComment(std::size_t start) {
     next();
     const std::size_t textStart = offset_;
     for (;;) {
-      skipRun(kGoLineCommentByte);
+      skipRun<kGoLineCommentByte>();
       if (ch_ == '\n' || ch_ == kEofChar) break;
       next();
     }
@@ -368,7 +442,7 @@ bool GoScanner::skipComment(std::size_t start) {
   const std::size_t textStart = offset_;
   bool newline = false;
   for (;;) {
-    skipRun(kGoBlockCommentByte);
+    skipRun<kGoBlockCommentByte>();
     if (ch_ == kEofChar) break;
     const std::int32_t c = ch_;
     next();

@@ -141,6 +141,12 @@ class GoScanner {
   // Every call makes progress, whatever the bytes.
   GoToken scan();
 
+  // Returns the next token that is a string literal, a `+` or the end of
+  // input, as scan() would, after scanning the tokens before it; sets
+  // `skipped` to true iff there were any. For a reader of the strings, for
+  // whom all other tokens are alike.
+  GoToken scanStringOrAdd(bool& skipped);
+
   // How many faults were reported so far.
   int errorCount() const { return errorCount_; }
 
@@ -178,19 +184,12 @@ class GoScanner {
   // next() leaving a line feed: records the line that begins after it.
   void newLine();
   // Does what next() would do while the current character is of one of
-  // the byte classes `classes` (byte_classes.h): moves to the first
+  // the byte classes `kClasses` (byte_classes.h): moves to the first
   // character after the run that is of none of them. A run holds no line
   // feed and nothing to complain about, so it is passed over in one go.
-  [[gnu::always_inline]] void skipRun(std::uint8_t classes) {
-    if (!isOfClass(ch_, classes)) return;
-    const char* const data = src_.data();
-    const std::size_t size = src_.size();
-    std::size_t i = readOffset_;
-    while (i < size && (kGoByteClasses[static_cast<unsigned char>(data[i])] &
-                        classes) != 0) {
-      ++i;
-    }
-    moveTo(i);
+  template <std::uint8_t kClasses>
+  [[gnu::always_inline]] void skipRun() {
+    if (isOfClass(ch_, kClasses)) moveTo(goRunEnd<kClasses>(src_, readOffset_));
   }
   // Returns true iff `c` is an ASCII character of one of `classes`.
   static bool isOfClass(std::int32_t c, std::uint8_t classes) {
@@ -214,11 +213,19 @@ class GoScanner {
   // Moves past blanks, and past line feeds that insert no semicolon.
   [[gnu::always_inline]] void skipWhitespace() {
     for (;;) {
-      skipRun(kGoBlankByte);
+      skipRun<kGoBlankByte>();
       if (ch_ != '\n' || insertSemi_) return;
       next();
     }
   }
+  // What scan() does, for scan() and scanStringOrAdd() alike.
+  [[gnu::always_inline]] inline GoToken scanToken();
+  // The token of `kind` from `start` up to the current character; a line
+  // end after it inserts a semicolon when `kind` ends a statement.
+  [[gnu::always_inline]] inline GoToken token(std::size_t start,
+                                              GoTokenKind kind);
+  // scan() for all but the most common tokens.
+  GoToken scanOther();
   // Returns the kind of the name that began at `start`, whose ASCII
   // letters and digits are behind: moves past the rest of it.
   GoTokenKind scanIdentifier(std::size_t start);

@@ -165,15 +165,23 @@ std::size_t GoScanner::plainIntegerEnd() const {
   // radix point, an exponent or the imaginary i.
   const auto goesOn = [&s](std::size_t at) {
     if (at == s.size()) return false;
-    const char c = s[at];
-    return c == '_' || c == '.' || c == 'p' || c == 'P' || c == 'i' ||
-           c == 'e' || c == 'E';
+    switch (s[at]) {
+      case '_':
+      case '.':
+      case 'p':
+      case 'P':
+      case 'i':
+      case 'e':
+      case 'E':
+        return true;
+      default:
+        return false;
+    }
   };
   if (s[i] == '0') {
     if (i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-      i += 2;
-      const std::size_t digits = i;
-      while (i < s.size() && isHex(s[i])) ++i;
+      const std::size_t digits = i + 2;
+      i = goRunEnd<kGoHexByte>(s, digits);
       return i > digits && !goesOn(i) ? i : kNone;
     }
     ++i;
@@ -183,7 +191,7 @@ std::size_t GoScanner::plainIntegerEnd() const {
     }
     return goesOn(i) ? kNone : i;
   }
-  while (i < s.size() && isDecimal(s[i])) ++i;
+  i = goRunEnd<kGoDigitByte>(s, i);
   return goesOn(i) ? kNone : i;
 }
 
@@ -297,7 +305,7 @@ bool GoScanner::scanEscapeDigits(int digits, int base, std::uint32_t& value) {
 
 void GoScanner::scanString(std::size_t start) {
   for (;;) {
-    skipRun(kGoStringByte);
+    skipRun<kGoStringByte>();
     const std::int32_t c = ch_;
     if (c == '\n' || c == kEofChar) {
       error(start, "string literal not terminated");
@@ -312,7 +320,7 @@ void GoScanner::scanString(std::size_t start) {
 std::string_view GoScanner::scanRawString(std::size_t start) {
   bool carriageReturn = false;
   for (;;) {
-    skipRun(kGoRawStringByte);
+    skipRun<kGoRawStringByte>();
     const std::int32_t c = ch_;
     if (c == kEofChar) {
       error(start, "raw string literal not terminated");
