@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "lang/go/byte_classes.h"
+#include "lang/go/byte_runs.h"
 #include "lang/go/position.h"
 
 namespace words {
