@@ -22,9 +22,9 @@ namespace words {
 
 namespace go_runs {
 
-// The runs searched many bytes at a time: names, and the text of comments
-// and strings. Blanks and digits come in short runs and are searched a
-// byte at a time.
+// The runs that may be searched many bytes at a time: names, and the text
+// of comments and strings. Blanks and digits come in short runs and are
+// searched a byte at a time.
 constexpr std::uint8_t kName = kGoLetterByte | kGoDigitByte;
 template <std::uint8_t kClasses>
 inline constexpr bool kWide =
@@ -71,19 +71,18 @@ template <std::uint8_t kClasses>
   }
 }
 
-// Returns where the run from `i` ends, or where the last kWidth bytes
-// begin when it reaches them; they are left to the table.
+// The runs searched a block at a time.
 template <std::uint8_t kClasses>
-[[gnu::always_inline]] inline std::size_t wideRunEnd(std::string_view s,
-                                                     std::size_t i) {
-  for (; s.size() - i >= kWidth; i += kWidth) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    if (const unsigned stop = stops<kClasses>(v); stop != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(stop));
-    }
-  }
-  return i;
+inline constexpr bool kByBlocks = kWide<kClasses>;
+
+// Returns true iff one of the kWidth bytes at `p` ends the run, and sets
+// `at` to the first of them.
+template <std::uint8_t kClasses>
+[[gnu::always_inline]] inline bool blockStop(const char* p, std::size_t& at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned stop = stops<kClasses>(v);
+  at = static_cast<std::size_t>(std::countr_zero(stop));
+  return stop != 0;
 }
 
 #else  // eight bytes in a word
@@ -121,25 +120,23 @@ constexpr std::uint64_t stops(std::uint64_t x) {
   }
 }
 
-// Returns where the run from `i` ends, or where the last kWidth bytes
-// begin, which are left to the table. Names are short, and a word's worth
+// The runs searched a block at a time. Names are short, and a word's worth
 // of tests costs more than the table for them.
 template <std::uint8_t kClasses>
-[[gnu::always_inline]] inline std::size_t wideRunEnd(std::string_view s,
-                                                     std::size_t i) {
-  if constexpr (kClasses != kName) {
-    for (; s.size() - i >= kWidth; i += kWidth) {
-      std::uint64_t x;
-      std::memcpy(&x, s.data() + i, kWidth);
-      if (const std::uint64_t stop = stops<kClasses>(x); stop != 0) {
-        const int bit = std::endian::native == std::endian::little
-                            ? std::countr_zero(stop)
-                            : std::countl_zero(stop);
-        return i + static_cast<std::size_t>(bit / 8);
-      }
-    }
-  }
-  return i;
+inline constexpr bool kByBlocks = kWide<kClasses>&& kClasses != kName;
+
+// Returns true iff one of the kWidth bytes at `p` ends the run, and sets
+// `at` to the first of them.
+template <std::uint8_t kClasses>
+[[gnu::always_inline]] inline bool blockStop(const char* p, std::size_t& at) {
+  std::uint64_t x;
+  std::memcpy(&x, p, kWidth);
+  const std::uint64_t stop = stops<kClasses>(x);
+  const int bit = std::endian::native == std::endian::little
+                      ? std::countr_zero(stop)
+                      : std::countl_zero(stop);
+  at = static_cast<std::size_t>(bit / 8);
+  return stop != 0;
 }
 
 #endif
@@ -154,8 +151,12 @@ template <std::uint8_t kClasses>
 [[gnu::always_inline]] inline std::size_t goRunEnd(std::string_view s,
                                                    std::size_t from) {
   std::size_t i = from;
-  if constexpr (go_runs::kWide<kClasses>) {
-    i = go_runs::wideRunEnd<kClasses>(s, i);
+  if constexpr (go_runs::kByBlocks<kClasses>) {
+    for (; s.size() - i >= go_runs::kWidth; i += go_runs::kWidth) {
+      if (std::size_t at; go_runs::blockStop<kClasses>(s.data() + i, at)) {
+        return i + at;
+      }
+    }
   }
   while (i < s.size() &&
          (kGoByteClasses[static_cast<unsigned char>(s[i])] & kClasses) != 0) {

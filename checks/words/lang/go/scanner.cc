@@ -173,11 +173,6 @@ GoScanner::GoScanner(GoFile& file, std::string_view src, GoErrorHandler onError)
   if (ch_ == kByteOrderMark) next();  // only at the very start
 }
 
-void GoScanner::newLine() {
-  lineOffset_ = readOffset_;
-  file_->addLine(readOffset_);
-}
-
 void GoScanner::readOther() {
   if (readOffset_ >= src_.size()) {
     ch_ = kEofChar;

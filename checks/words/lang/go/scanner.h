@@ -183,7 +183,10 @@ class GoScanner {
   // moveTo() at the end of input, a NUL byte or a byte beyond ASCII.
   void readOther();
   // next() leaving a line feed: records the line that begins after it.
-  void newLine();
+  void newLine() {
+    lineOffset_ = readOffset_;
+    file_->addLine(readOffset_);
+  }
   // Does what next() would do while the current character is of one of
   // the byte classes `kClasses` (byte_classes.h): moves to the first
   // character after the run that is of none of them. A run holds no line

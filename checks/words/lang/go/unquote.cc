@@ -4,6 +4,7 @@
 // written instead.
 #include "lang/go/unquote.h"
 
+#include "lang/go/byte_runs.h"
 #include "platform/ascii.h"
 #include "platform/unicode.h"
 
@@ -93,11 +94,12 @@ Error appendUnquoted(std::string_view lit, std::string& out) {
   const std::size_t kept = out.size();
   std::size_t i = 0;
   while (i < body.size()) {
-    // By hand: find_first_of looks for each byte in the set in turn.
-    std::size_t special = i;
+    // The run of plain bytes stops at each byte beyond ASCII and at a NUL
+    // too; those are copied like the rest.
+    std::size_t special = goRunEnd<kGoStringByte>(body, i);
     while (special < body.size() && body[special] != '\\' &&
            body[special] != '"' && body[special] != '\n') {
-      ++special;
+      special = goRunEnd<kGoStringByte>(body, special + 1);
     }
     out.append(body.substr(i, special - i));
     i = special;
