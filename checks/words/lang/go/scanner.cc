@@ -1,12 +1,11 @@
-// The Go tokenizer's core: reading characters (the one place that advances
-// and counts lines, and that complains about NUL bytes, invalid UTF-8 and a
-// late byte order mark), the token switch, operators, comments and line
-// directives. Literals are scanned in scanner_literals.cc.
+// The Go tokenizer's core: reading characters (the place that advances and
+// counts lines, and that complains about NUL bytes, invalid UTF-8 and a late
+// byte order mark), the token switch with the common tokens first,
+// operators, comments and line directives. Literals are scanned in
+// scanner_literals.cc; the tables of tokens are token_tables.h.
 #include "lang/go/scanner.h"
 
-#include <array>
-#include <iterator>
-
+#include "lang/go/token_tables.h"
 #include "platform/ascii.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
@@ -16,70 +15,6 @@ namespace words {
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
-
-constexpr std::string_view kTokenText[] = {
-    "EOF",      "ILLEGAL", "IDENT", "INT",    "FLOAT",       "IMAG",
-    "CHAR",     "STRING",  "+",     "-",      "*",           "/",
-    "%",        "&",       "|",     "^",      "<<",          ">>",
-    "&^",       "+=",      "-=",    "*=",     "/=",          "%=",
-    "&=",       "|=",      "^=",    "<<=",    ">>=",         "&^=",
-    "&&",       "||",      "<-",    "++",     "--",          "==",
-    "<",        ">",       "=",     "!",      "~",           "!=",
-    "<=",       ">=",      ":=",    "...",    "(",           "[",
-    "{",        ",",       ".",     ")",      "]",           "}",
-    ";",        ":",       "break", "case",   "chan",        "const",
-    "continue", "default", "defer", "else",   "fallthrough", "for",
-    "func",     "go",      "goto",  "if",     "import",      "interface",
-    "map",      "package", "range", "return", "select",      "struct",
-    "switch",   "type",    "var"};
-static_assert(std::size(kTokenText) ==
-              static_cast<std::size_t>(GoTokenKind::kVar) + 1);
-
-constexpr auto kFirstKeyword = static_cast<std::size_t>(GoTokenKind::kBreak);
-
-// Where a name of two bytes or more would stand in kKeywordSlots; no two
-// keywords share a slot.
-constexpr std::size_t keywordSlot(std::string_view name) {
-  return (static_cast<unsigned char>(name[0]) +
-          4 * static_cast<std::size_t>(static_cast<unsigned char>(name[1])) +
-          6 * name.size()) %
-         64;
-}
-
-// The keyword of each slot; kIdent where there is none.
-constexpr std::array<GoTokenKind, 64> kKeywordSlots = [] {
-  std::array<GoTokenKind, 64> slots{};
-  slots.fill(GoTokenKind::kIdent);
-  for (std::size_t k = kFirstKeyword; k < std::size(kTokenText); ++k) {
-    slots[keywordSlot(kTokenText[k])] = static_cast<GoTokenKind>(k);
-  }
-  return slots;
-}();
-static_assert(
-    [] {
-      std::size_t filled = 0;
-      for (const GoTokenKind kind : kKeywordSlots) {
-        filled += kind != GoTokenKind::kIdent ? 1 : 0;
-      }
-      return filled == std::size(kTokenText) - kFirstKeyword;
-    }(),
-    "two keywords share a slot");
-
-[[gnu::always_inline]] inline GoTokenKind keywordKind(std::string_view name) {
-  // Keywords are 2 to 11 lower-case letters from b to v.
-  if (name.size() < 2 || name.size() > 11 || name[0] < 'b' || name[0] > 'v') {
-    return GoTokenKind::kIdent;
-  }
-  const GoTokenKind kind = kKeywordSlots[keywordSlot(name)];
-  if (kind == GoTokenKind::kIdent) return kind;
-  const std::string_view keyword = kTokenText[static_cast<std::size_t>(kind)];
-  if (keyword.size() != name.size()) return GoTokenKind::kIdent;
-  // By hand: a call of memcmp costs more than these few bytes.
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (keyword[i] != name[i]) return GoTokenKind::kIdent;
-  }
-  return kind;
-}
 
 bool isLetterChar(std::int32_t c) {
   if (c < 0x80) {
@@ -94,61 +29,10 @@ bool isDigitChar(std::int32_t c) {
   return isDigit(static_cast<char32_t>(c));
 }
 
-// The tokens of one character that no other character extends, by their
-// character; kIllegal for the others.
-constexpr std::array<GoTokenKind, 128> kDelimiterOf = [] {
-  std::array<GoTokenKind, 128> kinds{};
-  kinds.fill(GoTokenKind::kIllegal);
-  kinds['('] = GoTokenKind::kLparen;
-  kinds[')'] = GoTokenKind::kRparen;
-  kinds['['] = GoTokenKind::kLbrack;
-  kinds[']'] = GoTokenKind::kRbrack;
-  kinds['{'] = GoTokenKind::kLbrace;
-  kinds['}'] = GoTokenKind::kRbrace;
-  kinds[','] = GoTokenKind::kComma;
-  kinds[';'] = GoTokenKind::kSemicolon;
-  kinds['~'] = GoTokenKind::kTilde;
-  return kinds;
-}();
-
-// The characters that begin an operator of one to three characters. A '/'
-// may begin a comment and is not among them.
-constexpr std::array<bool, 128> kOperatorStart = [] {
-  std::array<bool, 128> starts{};
-  for (const char c : std::string_view("+-*%&|^<>=!:.")) {
-    starts[static_cast<std::size_t>(c)] = true;
-  }
-  return starts;
-}();
-
-// A line end after one of these inserts a semicolon.
-bool endsStatement(GoTokenKind kind) {
-  switch (kind) {
-    case GoTokenKind::kIdent:
-    case GoTokenKind::kInt:
-    case GoTokenKind::kFloat:
-    case GoTokenKind::kImag:
-    case GoTokenKind::kChar:
-    case GoTokenKind::kString:
-    case GoTokenKind::kBreak:
-    case GoTokenKind::kContinue:
-    case GoTokenKind::kFallthrough:
-    case GoTokenKind::kReturn:
-    case GoTokenKind::kInc:
-    case GoTokenKind::kDec:
-    case GoTokenKind::kRparen:
-    case GoTokenKind::kRbrack:
-    case GoTokenKind::kRbrace:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::string_view tokenText(GoTokenKind kind) {
-  return kTokenText[static_cast<std::size_t>(kind)];
+  return go_tokens::kText[static_cast<std::size_t>(kind)];
 }
 
 std::string GoScanner::describeChar(std::int32_t c) {
@@ -205,7 +89,7 @@ void GoScanner::error(std::size_t offset, std::string message) {
 }
 
 inline GoToken GoScanner::token(std::size_t start, GoTokenKind kind) {
-  insertSemi_ = endsStatement(kind);
+  insertSemi_ = go_tokens::endsStatement(kind);
   return {file_->pos(start), kind, since(start)};
 }
 
@@ -216,7 +100,7 @@ GoTokenKind GoScanner::scanIdentifier(std::size_t start) {
     next();
     skipRun<kGoLetterByte | kGoDigitByte>();
   }
-  return keywordKind(since(start));
+  return go_tokens::keywordKind(since(start));
 }
 
 inline GoToken GoScanner::scanToken() {
@@ -228,10 +112,11 @@ inline GoToken GoScanner::scanToken() {
   if (isOfClass(c, kGoLetterByte)) {
     skipRun<kGoLetterByte | kGoDigitByte>();
     if (ch_ >= 0x80) return token(start, scanIdentifier(start));
-    return token(start, keywordKind(since(start)));
+    return token(start, go_tokens::keywordKind(since(start)));
   }
   if (static_cast<std::uint32_t>(c) < 0x80) {
-    const GoTokenKind kind = kDelimiterOf[static_cast<std::size_t>(c)];
+    const GoTokenKind kind =
+        go_tokens::kDelimiterOf[static_cast<std::size_t>(c)];
     if (kind != GoTokenKind::kIllegal) {
       next();
       return token(start, kind);
@@ -241,7 +126,7 @@ inline GoToken GoScanner::scanToken() {
       insertSemi_ = false;
       return {file_->pos(start), GoTokenKind::kSemicolon, "\n"};
     }
-    if (kOperatorStart[static_cast<std::size_t>(c)] &&
+    if (go_tokens::kOperatorStart[static_cast<std::size_t>(c)] &&
         !(c == '.' && readOffset_ < src_.size() &&
           isOfClass(src_[readOffset_], kGoDigitByte))) {
       next();

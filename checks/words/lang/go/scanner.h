@@ -156,9 +156,11 @@ class GoScanner {
   // What a byte of invalid UTF-8 reads as: U+FFFD.
   static constexpr std::int32_t kInvalidChar = 0xFFFD;
 
-  // The one step that advances: moves to the next character, records a new
-  // line after a line feed, and complains about a NUL byte, a byte of
-  // invalid UTF-8 and a byte order mark after the start, wherever they are.
+  // The step that advances: moves to the next character, records a new line
+  // after a line feed, and complains about a NUL byte, a byte of invalid
+  // UTF-8 and a byte order mark after the start, wherever they are. Every
+  // move goes through it or through moveTo() and skipRun(), which do the
+  // same over characters that need none of it.
   [[gnu::always_inline]] void next() {
     if (ch_ == '\n') newLine();
     moveTo(readOffset_);
