@@ -27,11 +27,18 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
                     });
   bool current = false;  // the last string may still be joined to
   bool joining = false;  // a `+` followed its last literal
-  for (GoToken tok = scanner.scan(); tok.kind != GoTokenKind::kEof;
-       tok = scanner.scan()) {
+  // Every token but a string and a `+` ends a chain, so the scanner hands
+  // over only those, and says whether others came between.
+  bool skipped = false;
+  for (GoToken tok = scanner.scanStringOrAdd(skipped);
+       tok.kind != GoTokenKind::kEof; tok = scanner.scanStringOrAdd(skipped)) {
+    if (skipped) {
+      current = false;
+      joining = false;
+    }
     if (tok.kind == GoTokenKind::kString) {
       if (!(current && joining)) {
-        out.begin(table.position(tok.pos).line);
+        out.begin(file.line(static_cast<std::size_t>(tok.pos - file.base())));
         current = true;
       }
       // A literal that cannot be unquoted comes with a complaint; its
@@ -39,11 +46,8 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
       std::string& tail = out.tail();
       if (appendUnquoted(tok.lit, tail)) tail.append(tok.lit);
       joining = false;
-    } else if (tok.kind == GoTokenKind::kAdd && current) {
-      joining = true;
-    } else {
-      current = false;
-      joining = false;
+    } else if (current) {
+      joining = true;  // a `+`
     }
   }
   if (scanner.errorCount() == 0) return {};

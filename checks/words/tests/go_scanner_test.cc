@@ -4,10 +4,13 @@
 // one string, so a mismatch shows the whole stream.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "lang/go/byte_runs.h"
 #include "lang/go/scanner.h"
 
 namespace words {
@@ -27,10 +30,49 @@ bool isLiteral(GoTokenKind kind) {
          kind == K::kIllegal;
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) s += line + "\n";
+  return s;
+}
+
+// A token as the reader of strings sees it: "~" where other tokens came
+// before it, then the token ("STRING(lit)@POS", "+@POS" or "EOF").
+std::string readerView(const GoToken& tok, bool skipped) {
+  std::string s = skipped ? "~ " : "";
+  if (tok.kind == K::kEof) return s + "EOF";
+  if (tok.kind == K::kString) s += "STRING(" + std::string(tok.lit) + ")";
+  if (tok.kind == K::kAdd) s += "+";
+  return s + "@" + std::to_string(tok.pos) + "\n";
+}
+
+// Returns what scanStringOrAdd() hands over for `src`, and the complaints
+// of that scan.
+std::pair<std::string, std::vector<std::string>> readStrings(
+    std::string_view src, const std::string& rel) {
+  GoPositionTable table;
+  GoFile& file = table.addFile(rel, src.size());
+  std::vector<std::string> errors;
+  GoScanner scanner(
+      file, src, [&errors](const GoPosition& pos, std::string_view message) {
+        errors.push_back(pos.text() + ": " + std::string(message));
+      });
+  std::string view;
+  for (std::size_t n = 0; n <= src.size() + 1; ++n) {
+    bool skipped = false;
+    const GoToken tok = scanner.scanStringOrAdd(skipped);
+    view += readerView(tok, skipped);
+    if (tok.kind == K::kEof) break;
+  }
+  return {view, errors};
+}
+
 Scanned scanAll(std::string_view src, const std::string& rel = "f.go") {
   GoPositionTable table;
   GoFile& file = table.addFile(rel, src.size());
   Scanned out;
+  std::string view;  // the reader of strings' view of the same stream
+  bool skipped = false;
   GoScanner scanner(
       file, src, [&out](const GoPosition& pos, std::string_view message) {
         out.errors.push_back(pos.text() + ": " + std::string(message));
@@ -39,6 +81,15 @@ Scanned scanAll(std::string_view src, const std::string& rel = "f.go") {
   bool ended = false;
   for (std::size_t n = 0; n <= src.size() + 1 && !ended; ++n) {
     const GoToken tok = scanner.scan();
+    // A line alone resolves as the whole position does.
+    EXPECT_EQ(file.line(static_cast<std::size_t>(tok.pos - file.base())),
+              table.position(tok.pos).line);
+    if (tok.kind == K::kString || tok.kind == K::kAdd || tok.kind == K::kEof) {
+      view += readerView(tok, skipped);
+      skipped = false;
+    } else {
+      skipped = true;
+    }
     ended = tok.kind == K::kEof;
     if (ended) break;
     if (!out.tokens.empty()) out.tokens += ' ';
@@ -57,13 +108,12 @@ Scanned scanAll(std::string_view src, const std::string& rel = "f.go") {
   EXPECT_TRUE(ended) << "more tokens than bytes";
   EXPECT_EQ(scanner.scan().kind, K::kEof);
   EXPECT_EQ(scanner.errorCount(), static_cast<int>(out.errors.size()));
+  // The reader of strings gets the strings and `+` of the same stream, is
+  // told where other tokens came between, and hears the same complaints.
+  const auto [readerGot, readerErrors] = readStrings(src, rel);
+  EXPECT_EQ(readerGot, view);
+  EXPECT_EQ(joined(readerErrors), joined(out.errors));
   return out;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& line : lines) s += line + "\n";
-  return s;
 }
 
 TEST(GoScannerTest, TokensAndInsertedSemicolons) {
@@ -75,6 +125,11 @@ TEST(GoScannerTest, TokensAndInsertedSemicolons) {
       {"", ""},
       {"package p\n", "package IDENT(p) NL"},
       {"x := \"a\" + `b`\n", "IDENT(x) := STRING(\"a\") + STRING(`b`) NL"},
+      // Runs longer than the blocks they are searched in.
+      {"abcdefghijklmnopqrstuvwxyz_0123456789\xC3\xA9x9 y",
+       "IDENT(abcdefghijklmnopqrstuvwxyz_0123456789\xC3\xA9x9) IDENT(y) NL"},
+      {"\"" + std::string(40, 'a') + "\" // " + std::string(40, 'b') + "\n+",
+       "STRING(\"" + std::string(40, 'a') + "\") NL +"},
       {"a + += ++ b", "IDENT(a) + += ++ IDENT(b) NL"},
       {"a - -= -- * *= / /= % %=", "IDENT(a) - -= -- * *= / /= % %="},
       {"& &= && &^ &^= | |= || ^ ^=", "& &= && &^ &^= | |= || ^ ^="},
@@ -176,6 +231,9 @@ TEST(GoScannerTest, ComplaintsAndTheirPlaces) {
       {"\xF0\x9F\x98\x80",
        {"f.go:1:1: illegal character U+1F600 '\xF0\x9F\x98\x80'"}},
       {"\xF4\x8F\xBF\xBF", {"f.go:1:1: illegal character U+10FFFF"}},
+      // U+FFFD as written is a character; only a byte of invalid UTF-8
+      // reads as one.
+      {"\xEF\xBF\xBD", {"f.go:1:1: illegal character U+FFFD '\xEF\xBF\xBD'"}},
       // NUL bytes, late byte order marks, invalid UTF-8: each where it
       // stands, and outside literals also an illegal character.
       {std::string("a\0b", 3),
@@ -231,6 +289,20 @@ TEST(GoScannerTest, ComplaintsAndTheirPlaces) {
        {"f.go:1:2: invalid digit '8' in octal literal",
         "f.go:1:3: '_' must separate successive digits"}},
       {"08.5 08i 09.5 0x1.0p1 1_000 0X_FF 0_7 0b2i 1e1_0", {}},
+      // Far into a long comment, string or name, each byte where it
+      // stands.
+      {"// " + std::string(30, 'c') + std::string("\0", 1) + "c\xff",
+       {"f.go:1:34: illegal NUL byte", "f.go:1:36: invalid UTF-8 encoding"}},
+      {"/* " + std::string(17, '*') + "\xC3 */ @",
+       {"f.go:1:21: invalid UTF-8 encoding",
+        "f.go:1:26: illegal character U+0040 '@'"}},
+      {"\"" + std::string(16, 's') + "\\q" + std::string(16, 's') + "\n",
+       {"f.go:1:19: unknown escape sequence",
+        "f.go:1:1: string literal not terminated"}},
+      {"`" + std::string(20, 'r') + "\r\n" + std::string(20, 'r') + "\xFE`",
+       {"f.go:2:21: invalid UTF-8 encoding"}},
+      {std::string(40, 'n') + "\xE2\x82\xAC",
+       {"f.go:1:41: illegal character U+20AC '\xE2\x82\xAC'"}},
       // Positions count bytes and line feeds.
       {"\xEF\xBB\xBF@", {"f.go:1:4: illegal character U+0040 '@'"}},
       {"\xC3\xA9 @", {"f.go:1:4: illegal character U+0040 '@'"}},
@@ -322,6 +394,62 @@ TEST(GoScannerTest, LineDirectivesChangeLaterPositions) {
     const Scanned got = scanAll(row.src, here);
     EXPECT_EQ(joined(got.idents), joined(row.idents));
     EXPECT_EQ(joined(got.errors), joined(row.errors));
+  }
+}
+
+// Where a run ends, whether found a block or a byte at a time: at the first
+// byte outside its classes, wherever it stands in the blocks, and at the end
+// of the text when there is none.
+TEST(GoByteRunsTest, ARunEndsAtTheFirstByteOutsideItsClasses) {
+  using Ends = std::size_t (*)(std::string_view, std::size_t);
+  const auto ascii = [](int b) { return b != 0 && b != '\n' && b < 0x80; };
+  const auto letter = [](int b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
+  };
+  const auto digit = [](int b) { return b >= '0' && b <= '9'; };
+  struct Row {
+    std::string name;
+    Ends ends;
+    char filler;                  // a byte of the run
+    std::function<bool(int)> in;  // whether byte b belongs to the run
+  };
+  const std::vector<Row> rows = {
+      {"name", &goRunEnd<kGoLetterByte | kGoDigitByte>, 'n',
+       [&](int b) { return letter(b) || digit(b); }},
+      {"line comment", &goRunEnd<kGoLineCommentByte>, 'c', ascii},
+      {"block comment", &goRunEnd<kGoBlockCommentByte>, 'c',
+       [&](int b) { return ascii(b) && b != '*'; }},
+      {"string", &goRunEnd<kGoStringByte>, 's',
+       [&](int b) { return ascii(b) && b != '"' && b != '\\'; }},
+      {"raw string", &goRunEnd<kGoRawStringByte>, 'r',
+       [&](int b) { return ascii(b) && b != '`' && b != '\r'; }},
+      {"blanks", &goRunEnd<kGoBlankByte>, ' ',
+       [](int b) { return b == ' ' || b == '\t' || b == '\r'; }},
+      {"digits", &goRunEnd<kGoDigitByte>, '7', digit},
+      {"hex digits", &goRunEnd<kGoHexByte>, 'f',
+       [&](int b) {
+         return digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string wrong;
+    for (int b = 0; b < 256; ++b) {
+      for (const std::size_t at : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33}) {
+        for (const std::size_t after : {0, 20}) {
+          // The run begins after a line feed, which ends every run.
+          const std::string src = "\n" + std::string(at, row.filler) +
+                                  static_cast<char>(b) +
+                                  std::string(after, row.filler);
+          const std::size_t want = row.in(b) ? src.size() : 1 + at;
+          if (row.ends(src, 1) != want) {
+            wrong += "byte " + std::to_string(b) + " after " +
+                     std::to_string(at) + "\n";
+          }
+        }
+      }
+    }
+    EXPECT_EQ(wrong, "");
   }
 }
 

@@ -48,10 +48,6 @@ std::string GoPosition::text() const {
 GoFile::GoFile(std::string name, std::int64_t base, std::size_t size)
     : name_(std::move(name)), base_(base), size_(size), lines_{0} {}
 
-void GoFile::addLine(std::size_t offset) {
-  if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
-}
-
 void GoFile::addLineInfo(std::size_t offset, std::string file,
                          std::int64_t line, std::int64_t column) {
   if (!infos_.empty() && infos_.back().offset >= offset) {
@@ -62,21 +58,35 @@ void GoFile::addLineInfo(std::size_t offset, std::string file,
 }
 
 std::size_t GoFile::lineIndex(std::size_t offset) const {
-  // The last line that begins at or before `offset`; lines_[0] is 0.
+  // The last line that begins at or before `offset`; lines_[0] is 0. The
+  // tokenizer mostly asks about the line it has just begun.
+  if (offset >= lines_.back()) return lines_.size() - 1;
   const auto it = std::upper_bound(lines_.begin(), lines_.end(), offset);
   return static_cast<std::size_t>(it - lines_.begin()) - 1;
+}
+
+const GoFile::LineInfo* GoFile::lineInfo(std::size_t offset) const {
+  const auto info = std::upper_bound(
+      infos_.begin(), infos_.end(), offset,
+      [](std::size_t o, const LineInfo& i) { return o < i.offset; });
+  return info == infos_.begin() ? nullptr : &*(info - 1);
+}
+
+std::int64_t GoFile::line(std::size_t offset) const {
+  const std::size_t index = lineIndex(offset);
+  const LineInfo* in = lineInfo(offset);
+  if (in == nullptr) return static_cast<std::int64_t>(index) + 1;
+  return in->line + static_cast<std::int64_t>(index - lineIndex(in->offset));
 }
 
 GoPosition GoFile::position(std::size_t offset) const {
   const std::size_t index = lineIndex(offset);
   const auto column = static_cast<std::int64_t>(offset - lines_[index]) + 1;
-  const auto info = std::upper_bound(
-      infos_.begin(), infos_.end(), offset,
-      [](std::size_t o, const LineInfo& i) { return o < i.offset; });
-  if (info == infos_.begin()) {
+  const LineInfo* info = lineInfo(offset);
+  if (info == nullptr) {
     return {name_, static_cast<std::int64_t>(index) + 1, column};
   }
-  const LineInfo& in = *(info - 1);
+  const LineInfo& in = *info;
   const std::size_t infoIndex = lineIndex(in.offset);
   GoPosition p{in.file, in.line + static_cast<std::int64_t>(index - infoIndex),
                0};

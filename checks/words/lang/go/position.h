@@ -52,7 +52,9 @@ class GoFile {
 
   // Records that a new line begins at `offset`. Offsets must come in
   // ascending order; one not above the last line's start is ignored.
-  void addLine(std::size_t offset);
+  void addLine(std::size_t offset) {
+    if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
+  }
 
   // Records a line directive that takes effect at `offset`: from there on,
   // positions resolve to file `file` (empty: no file name) and, counting on
@@ -68,6 +70,11 @@ class GoFile {
   // REQUIRES: offset <= size().
   GoPosition position(std::size_t offset) const;
 
+  // Returns the line of byte `offset`, line directives applied: what
+  // position(offset).line gives, without making the rest.
+  // REQUIRES: offset <= size().
+  std::int64_t line(std::size_t offset) const;
+
  private:
   struct LineInfo {
     std::size_t offset;
@@ -78,6 +85,8 @@ class GoFile {
 
   // Returns the index of the line that holds `offset` (0 for the first).
   std::size_t lineIndex(std::size_t offset) const;
+  // Returns the directive in force at `offset`, or nullptr.
+  const LineInfo* lineInfo(std::size_t offset) const;
 
   // immutable
   std::string name_;

@@ -1,11 +1,11 @@
-// The Go tokenizer's core: reading characters (the one place that advances
-// and counts lines, and that complains about NUL bytes, invalid UTF-8 and a
-// late byte order mark), the token switch, operators, comments and line
-// directives. Literals are scanned in scanner_literals.cc.
+// The Go tokenizer's core: reading characters (the place that advances and
+// counts lines, and that complains about NUL bytes, invalid UTF-8 and a late
+// byte order mark), the token switch with the common tokens first,
+// operators, comments and line directives. Literals are scanned in
+// scanner_literals.cc; the tables of tokens are token_tables.h.
 #include "lang/go/scanner.h"
 
-#include <iterator>
-
+#include "lang/go/token_tables.h"
 #include "platform/ascii.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
@@ -16,40 +16,10 @@ namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-constexpr std::string_view kTokenText[] = {
-    "EOF",      "ILLEGAL", "IDENT", "INT",    "FLOAT",       "IMAG",
-    "CHAR",     "STRING",  "+",     "-",      "*",           "/",
-    "%",        "&",       "|",     "^",      "<<",          ">>",
-    "&^",       "+=",      "-=",    "*=",     "/=",          "%=",
-    "&=",       "|=",      "^=",    "<<=",    ">>=",         "&^=",
-    "&&",       "||",      "<-",    "++",     "--",          "==",
-    "<",        ">",       "=",     "!",      "~",           "!=",
-    "<=",       ">=",      ":=",    "...",    "(",           "[",
-    "{",        ",",       ".",     ")",      "]",           "}",
-    ";",        ":",       "break", "case",   "chan",        "const",
-    "continue", "default", "defer", "else",   "fallthrough", "for",
-    "func",     "go",      "goto",  "if",     "import",      "interface",
-    "map",      "package", "range", "return", "select",      "struct",
-    "switch",   "type",    "var"};
-static_assert(std::size(kTokenText) ==
-              static_cast<std::size_t>(GoTokenKind::kVar) + 1);
-
-constexpr auto kFirstKeyword = static_cast<std::size_t>(GoTokenKind::kBreak);
-
-GoTokenKind keywordKind(std::string_view name) {
-  // Keywords are 2 to 11 lower-case letters from b to v.
-  if (name.size() < 2 || name.size() > 11 || name[0] < 'b' || name[0] > 'v') {
-    return GoTokenKind::kIdent;
-  }
-  for (std::size_t k = kFirstKeyword; k < std::size(kTokenText); ++k) {
-    if (kTokenText[k] == name) return static_cast<GoTokenKind>(k);
-  }
-  return GoTokenKind::kIdent;
-}
-
 bool isLetterChar(std::int32_t c) {
   if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return c >= 0 &&
+           (kGoByteClasses[static_cast<std::size_t>(c)] & kGoLetterByte) != 0;
   }
   return isLetter(static_cast<char32_t>(c));
 }
@@ -59,63 +29,10 @@ bool isDigitChar(std::int32_t c) {
   return isDigit(static_cast<char32_t>(c));
 }
 
-// Operators of one character that take an '=' after them to make another.
-struct OperatorWithAssign {
-  char c;
-  GoTokenKind plain;
-  GoTokenKind assign;
-};
-constexpr OperatorWithAssign kOperatorsWithAssign[] = {
-    {'*', GoTokenKind::kMul, GoTokenKind::kMulAssign},
-    {'/', GoTokenKind::kQuo, GoTokenKind::kQuoAssign},
-    {'%', GoTokenKind::kRem, GoTokenKind::kRemAssign},
-    {'^', GoTokenKind::kXor, GoTokenKind::kXorAssign},
-    {'=', GoTokenKind::kAssign, GoTokenKind::kEql},
-    {'!', GoTokenKind::kNot, GoTokenKind::kNeq},
-    {':', GoTokenKind::kColon, GoTokenKind::kDefine},
-};
-
-// Tokens of one character that no other character extends.
-struct Delimiter {
-  char c;
-  GoTokenKind kind;
-};
-constexpr Delimiter kDelimiters[] = {
-    {'(', GoTokenKind::kLparen}, {')', GoTokenKind::kRparen},
-    {'[', GoTokenKind::kLbrack}, {']', GoTokenKind::kRbrack},
-    {'{', GoTokenKind::kLbrace}, {'}', GoTokenKind::kRbrace},
-    {',', GoTokenKind::kComma},  {';', GoTokenKind::kSemicolon},
-    {'~', GoTokenKind::kTilde},
-};
-
-// A line end after one of these inserts a semicolon.
-bool endsStatement(GoTokenKind kind) {
-  switch (kind) {
-    case GoTokenKind::kIdent:
-    case GoTokenKind::kInt:
-    case GoTokenKind::kFloat:
-    case GoTokenKind::kImag:
-    case GoTokenKind::kChar:
-    case GoTokenKind::kString:
-    case GoTokenKind::kBreak:
-    case GoTokenKind::kContinue:
-    case GoTokenKind::kFallthrough:
-    case GoTokenKind::kReturn:
-    case GoTokenKind::kInc:
-    case GoTokenKind::kDec:
-    case GoTokenKind::kRparen:
-    case GoTokenKind::kRbrack:
-    case GoTokenKind::kRbrace:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::string_view tokenText(GoTokenKind kind) {
-  return kTokenText[static_cast<std::size_t>(kind)];
+  return go_tokens::kText[static_cast<std::size_t>(kind)];
 }
 
 std::string GoScanner::describeChar(std::int32_t c) {
@@ -140,13 +57,7 @@ GoScanner::GoScanner(GoFile& file, std::string_view src, GoErrorHandler onError)
   if (ch_ == kByteOrderMark) next();  // only at the very start
 }
 
-void GoScanner::next() {
-  if (ch_ == '\n') {
-    lineOffset_ = readOffset_;
-    file_->addLine(readOffset_);
-  }
-  offset_ = readOffset_;
-  chInvalid_ = false;
+void GoScanner::readOther() {
   if (readOffset_ >= src_.size()) {
     ch_ = kEofChar;
     return;
@@ -162,7 +73,6 @@ void GoScanner::next() {
   ch_ = static_cast<std::int32_t>(d.rune);
   readOffset_ += static_cast<std::size_t>(d.size);
   if (!d.valid) {
-    chInvalid_ = true;
     error(offset_, "invalid UTF-8 encoding");
   } else if (d.rune == kByteOrderMark && offset_ > 0) {
     error(offset_, "byte order mark not at the start");
@@ -178,20 +88,69 @@ void GoScanner::error(std::size_t offset, std::string message) {
   if (onError_) onError_(file_->position(offset), message);
 }
 
-void GoScanner::skipWhitespace() {
-  while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r' ||
-         (ch_ == '\n' && !insertSemi_)) {
+inline GoToken GoScanner::token(std::size_t start, GoTokenKind kind) {
+  insertSemi_ = go_tokens::endsStatement(kind);
+  return {file_->pos(start), kind, since(start)};
+}
+
+GoTokenKind GoScanner::scanIdentifier(std::size_t start) {
+  // A letter or digit beyond ASCII goes on with the name, and so does the
+  // next run of ASCII ones.
+  while (isLetterChar(ch_) || isDigitChar(ch_)) {
     next();
+    skipRun<kGoLetterByte | kGoDigitByte>();
+  }
+  return go_tokens::keywordKind(since(start));
+}
+
+inline GoToken GoScanner::scanToken() {
+  // Most tokens are names, delimiters and line ends; they are taken here,
+  // where the scan costs least, and everything else in scanOther().
+  skipWhitespace();
+  const std::size_t start = offset_;
+  const std::int32_t c = ch_;
+  if (isOfClass(c, kGoLetterByte)) {
+    skipRun<kGoLetterByte | kGoDigitByte>();
+    if (ch_ >= 0x80) return token(start, scanIdentifier(start));
+    return token(start, go_tokens::keywordKind(since(start)));
+  }
+  if (static_cast<std::uint32_t>(c) < 0x80) {
+    const GoTokenKind kind =
+        go_tokens::kDelimiterOf[static_cast<std::size_t>(c)];
+    if (kind != GoTokenKind::kIllegal) {
+      next();
+      return token(start, kind);
+    }
+    if (c == '\n') {  // here only when it inserts a semicolon
+      next();
+      insertSemi_ = false;
+      return {file_->pos(start), GoTokenKind::kSemicolon, "\n"};
+    }
+    if (go_tokens::kOperatorStart[static_cast<std::size_t>(c)] &&
+        !(c == '.' && readOffset_ < src_.size() &&
+          isOfClass(src_[readOffset_], kGoDigitByte))) {
+      next();
+      return token(start, scanOperator(c));
+    }
+  }
+  return scanOther();
+}
+
+GoToken GoScanner::scan() { return scanToken(); }
+
+GoToken GoScanner::scanStringOrAdd(bool& skipped) {
+  skipped = false;
+  for (;;) {
+    const GoToken tok = scanToken();
+    if (tok.kind == GoTokenKind::kString || tok.kind == GoTokenKind::kAdd ||
+        tok.kind == GoTokenKind::kEof) {
+      return tok;
+    }
+    skipped = true;
   }
 }
 
-GoTokenKind GoScanner::scanIdentifier() {
-  const std::size_t start = offset_;
-  while (isLetterChar(ch_) || isDigitChar(ch_)) next();
-  return keywordKind(src_.substr(start, offset_ - start));
-}
-
-GoToken GoScanner::scan() {
+GoToken GoScanner::scanOther() {
   for (;;) {
     skipWhitespace();
     const std::size_t start = offset_;
@@ -199,13 +158,13 @@ GoToken GoScanner::scan() {
     const std::int32_t c = ch_;
     GoTokenKind kind;
     if (isLetterChar(c)) {
-      kind = scanIdentifier();
-    } else if ((c >= '0' && c <= '9') ||
+      kind = scanIdentifier(start);
+    } else if (isOfClass(c, kGoDigitByte) ||
                (c == '.' && readOffset_ < src_.size() &&
-                src_[readOffset_] >= '0' && src_[readOffset_] <= '9')) {
+                isOfClass(src_[readOffset_], kGoDigitByte))) {
       kind = scanNumber();
     } else {
-      const bool invalidByte = chInvalid_;
+      const bool invalidByte = chInvalid();
       next();
       switch (c) {
         case kEofChar:
@@ -243,12 +202,11 @@ GoToken GoScanner::scan() {
           if (kind == GoTokenKind::kIllegal) {
             illegal(start, c, invalidByte);
             // An illegal character leaves the line's end as it was.
-            return {pos, kind, src_.substr(start, offset_ - start)};
+            return {pos, kind, since(start)};
           }
       }
     }
-    insertSemi_ = endsStatement(kind);
-    return {pos, kind, src_.substr(start, offset_ - start)};
+    return token(start, kind);
   }
 }
 
@@ -305,23 +263,52 @@ GoTokenKind GoScanner::scanOperator(std::int32_t c) {
         return take(K::kEllipsis);
       }
       return K::kPeriod;
+    case '*':
+      return withAssign(K::kMul, K::kMulAssign);
+    case '/':
+      return withAssign(K::kQuo, K::kQuoAssign);
+    case '%':
+      return withAssign(K::kRem, K::kRemAssign);
+    case '^':
+      return withAssign(K::kXor, K::kXorAssign);
+    case '=':
+      return withAssign(K::kAssign, K::kEql);
+    case '!':
+      return withAssign(K::kNot, K::kNeq);
+    case ':':
+      return withAssign(K::kColon, K::kDefine);
+    case '(':
+      return K::kLparen;
+    case ')':
+      return K::kRparen;
+    case '[':
+      return K::kLbrack;
+    case ']':
+      return K::kRbrack;
+    case '{':
+      return K::kLbrace;
+    case '}':
+      return K::kRbrace;
+    case ',':
+      return K::kComma;
+    case ';':
+      return K::kSemicolon;
+    case '~':
+      return K::kTilde;
     default:
-      break;
+      return K::kIllegal;
   }
-  for (const OperatorWithAssign& op : kOperatorsWithAssign) {
-    if (op.c == c) return withAssign(op.plain, op.assign);
-  }
-  for (const Delimiter& d : kDelimiters) {
-    if (d.c == c) return d.kind;
-  }
-  return K::kIllegal;
 }
 
 bool GoScanner::skipComment(std::size_t start) {
   if (ch_ == '/') {
     next();
     const std::size_t textStart = offset_;
-    while (ch_ != '\n' && ch_ != kEofChar) next();
+    for (;;) {
+      skipRun<kGoLineCommentByte>();
+      if (ch_ == '\n' || ch_ == kEofChar) break;
+      next();
+    }
     std::size_t textEnd = offset_;
     if (textEnd > textStart && src_[textEnd - 1] == '\r') --textEnd;
     // Only a line comment that begins its line is a directive; it takes
@@ -334,7 +321,9 @@ bool GoScanner::skipComment(std::size_t start) {
   next();  // the '*'
   const std::size_t textStart = offset_;
   bool newline = false;
-  while (ch_ != kEofChar) {
+  for (;;) {
+    skipRun<kGoBlockCommentByte>();
+    if (ch_ == kEofChar) break;
     const std::int32_t c = ch_;
     next();
     if (c == '\n') {

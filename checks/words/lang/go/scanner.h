@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "lang/go/byte_classes.h"
+#include "lang/go/byte_runs.h"
 #include "lang/go/position.h"
 
 namespace words {
@@ -140,28 +142,110 @@ class GoScanner {
   // Every call makes progress, whatever the bytes.
   GoToken scan();
 
+  // Returns the next token that is a string literal, a `+` or the end of
+  // input, as scan() would, after scanning the tokens before it; sets
+  // `skipped` to true iff there were any. For a reader of the strings, for
+  // whom all other tokens are alike.
+  GoToken scanStringOrAdd(bool& skipped);
+
   // How many faults were reported so far.
   int errorCount() const { return errorCount_; }
 
  private:
   static constexpr std::int32_t kEofChar = -1;
+  // What a byte of invalid UTF-8 reads as: U+FFFD.
+  static constexpr std::int32_t kInvalidChar = 0xFFFD;
 
-  // The only step that advances: moves to the next character, records a
-  // new line after a line feed, and complains about a NUL byte, a byte of
-  // invalid UTF-8 and a byte order mark after the start, wherever they are.
-  void next();
+  // The step that advances: moves to the next character, records a new line
+  // after a line feed, and complains about a NUL byte, a byte of invalid
+  // UTF-8 and a byte order mark after the start, wherever they are. Every
+  // move goes through it or through moveTo() and skipRun(), which do the
+  // same over characters that need none of it.
+  [[gnu::always_inline]] void next() {
+    if (ch_ == '\n') newLine();
+    moveTo(readOffset_);
+  }
+  // Makes the character at `at` the current one, as next() would coming
+  // from the character before it. Plain ASCII is read here, everything else
+  // in readOther(). REQUIRES: the current character is no line feed, and
+  // the characters from it up to `at` are ASCII, none a NUL or a line feed.
+  [[gnu::always_inline]] void moveTo(std::size_t at) {
+    offset_ = at;
+    if (at < src_.size()) {
+      const auto b = static_cast<unsigned char>(src_[at]);
+      if (b != 0 && b < 0x80) {
+        ch_ = b;
+        readOffset_ = at + 1;
+        return;
+      }
+    }
+    readOffset_ = at;
+    readOther();
+  }
+  // moveTo() at the end of input, a NUL byte or a byte beyond ASCII.
+  void readOther();
+  // next() leaving a line feed: records the line that begins after it.
+  void newLine() {
+    lineOffset_ = readOffset_;
+    file_->addLine(readOffset_);
+  }
+  // Does what next() would do while the current character is of one of
+  // the byte classes `kClasses` (byte_classes.h): moves to the first
+  // character after the run that is of none of them. A run holds no line
+  // feed and nothing to complain about, so it is passed over in one go.
+  template <std::uint8_t kClasses>
+  [[gnu::always_inline]] void skipRun() {
+    if (isOfClass(ch_, kClasses)) moveTo(goRunEnd<kClasses>(src_, readOffset_));
+  }
+  // Returns true iff `c` is an ASCII character of one of `classes`.
+  static bool isOfClass(std::int32_t c, std::uint8_t classes) {
+    return static_cast<std::uint32_t>(c) < 0x80 &&
+           (kGoByteClasses[static_cast<std::size_t>(c)] & classes) != 0;
+  }
+  // Returns true iff the current character stands for a byte of invalid
+  // UTF-8: U+FFFD, one byte long (a U+FFFD as written takes three).
+  bool chInvalid() const {
+    return ch_ == kInvalidChar && readOffset_ - offset_ == 1;
+  }
   // Returns true iff the byte after the current character is `c`.
   bool peekIs(char c) const;
   // Reports a fault at byte `offset`, resolved with the directives so far.
   void error(std::size_t offset, std::string message);
 
-  void skipWhitespace();
-  GoTokenKind scanIdentifier();
+  // Returns the bytes from `start` up to the current character.
+  std::string_view since(std::size_t start) const {
+    return std::string_view(src_.data() + start, offset_ - start);
+  }
+  // Moves past blanks, and past line feeds that insert no semicolon.
+  [[gnu::always_inline]] void skipWhitespace() {
+    for (;;) {
+      skipRun<kGoBlankByte>();
+      if (ch_ != '\n' || insertSemi_) return;
+      next();
+    }
+  }
+  // What scan() does, for scan() and scanStringOrAdd() alike.
+  [[gnu::always_inline]] inline GoToken scanToken();
+  // The token of `kind` from `start` up to the current character; a line
+  // end after it inserts a semicolon when `kind` ends a statement.
+  [[gnu::always_inline]] inline GoToken token(std::size_t start,
+                                              GoTokenKind kind);
+  // scan() for all but the most common tokens.
+  GoToken scanOther();
+  // Returns the kind of the name that began at `start`, whose ASCII
+  // letters and digits are behind: moves past the rest of it.
+  GoTokenKind scanIdentifier(std::size_t start);
   struct NumberScan;
   int scanDigits(int base, std::size_t* invalidAt);
   void scanMantissa(NumberScan& n);
   void scanExponent(NumberScan& n);
   GoTokenKind scanNumber();
+  // Returns where the number literal at the current character ends when it
+  // is a decimal integer, a lone 0 or a hexadecimal integer, without
+  // separators, point, exponent or i (none of them can be at fault), or
+  // std::string_view::npos for any other number literal.
+  // REQUIRES: the current character begins a number literal.
+  std::size_t plainIntegerEnd() const;
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
@@ -184,7 +268,6 @@ class GoScanner {
 
   // scanning state
   std::int32_t ch_ = ' ';       // the current character, or kEofChar
-  bool chInvalid_ = false;      // ch_ stands for a byte of invalid UTF-8
   std::size_t offset_ = 0;      // where ch_ begins
   std::size_t readOffset_ = 0;  // where the character after ch_ begins
   std::size_t lineOffset_ = 0;  // where the current line begins

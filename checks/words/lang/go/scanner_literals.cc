@@ -158,7 +158,49 @@ void GoScanner::scanExponent(NumberScan& n) {
   if ((exponent & 1) == 0) error(offset_, "exponent has no digits");
 }
 
+std::size_t GoScanner::plainIntegerEnd() const {
+  const std::string_view s = src_;
+  std::size_t i = offset_;
+  // What may follow the digits of a literal that goes on: a separator, a
+  // radix point, an exponent or the imaginary i.
+  const auto goesOn = [&s](std::size_t at) {
+    if (at == s.size()) return false;
+    switch (s[at]) {
+      case '_':
+      case '.':
+      case 'p':
+      case 'P':
+      case 'i':
+      case 'e':
+      case 'E':
+        return true;
+      default:
+        return false;
+    }
+  };
+  if (s[i] == '0') {
+    if (i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      const std::size_t digits = i + 2;
+      i = goRunEnd<kGoHexByte>(s, digits);
+      return i > digits && !goesOn(i) ? i : kNone;
+    }
+    ++i;
+    if (i < s.size() &&
+        (isDecimal(s[i]) || lower(s[i]) == 'o' || lower(s[i]) == 'b')) {
+      return kNone;
+    }
+    return goesOn(i) ? kNone : i;
+  }
+  i = goRunEnd<kGoDigitByte>(s, i);
+  return goesOn(i) ? kNone : i;
+}
+
 GoTokenKind GoScanner::scanNumber() {
+  // Most literals are plain integers that cannot be at fault.
+  if (const std::size_t end = plainIntegerEnd(); end != kNone) {
+    moveTo(end);
+    return GoTokenKind::kInt;
+  }
   NumberScan n;
   n.start = offset_;
   scanMantissa(n);
@@ -263,6 +305,7 @@ bool GoScanner::scanEscapeDigits(int digits, int base, std::uint32_t& value) {
 
 void GoScanner::scanString(std::size_t start) {
   for (;;) {
+    skipRun<kGoStringByte>();
     const std::int32_t c = ch_;
     if (c == '\n' || c == kEofChar) {
       error(start, "string literal not terminated");
@@ -277,6 +320,7 @@ void GoScanner::scanString(std::size_t start) {
 std::string_view GoScanner::scanRawString(std::size_t start) {
   bool carriageReturn = false;
   for (;;) {
+    skipRun<kGoRawStringByte>();
     const std::int32_t c = ch_;
     if (c == kEofChar) {
       error(start, "raw string literal not terminated");

@@ -4,6 +4,7 @@
 // written instead.
 #include "lang/go/unquote.h"
 
+#include "lang/go/byte_runs.h"
 #include "platform/ascii.h"
 #include "platform/unicode.h"
 
@@ -93,8 +94,13 @@ Error appendUnquoted(std::string_view lit, std::string& out) {
   const std::size_t kept = out.size();
   std::size_t i = 0;
   while (i < body.size()) {
-    std::size_t special = body.find_first_of("\\\"\n", i);
-    if (special == std::string_view::npos) special = body.size();
+    // The run of plain bytes stops at each byte beyond ASCII and at a NUL
+    // too; those are copied like the rest.
+    std::size_t special = goRunEnd<kGoStringByte>(body, i);
+    while (special < body.size() && body[special] != '\\' &&
+           body[special] != '"' && body[special] != '\n') {
+      special = goRunEnd<kGoStringByte>(body, special + 1);
+    }
     out.append(body.substr(i, special - i));
     i = special;
     if (i == body.size()) break;
