@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "lang/cursor.h"
+#include "platform/bytes.h"
 
 namespace words {
 
@@ -20,16 +21,19 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// A byte outside literals that ends any chain of joined literals and has no
-// rule of its own. A table, since most bytes of a script are such bytes.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> plain{};
-  plain.fill(true);
-  for (unsigned char c : std::string_view("'\"` \t\r\n/+")) plain[c] = false;
-  return plain;
-}();
-
-bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+// Where the bytes that a literal takes as they stand end: at its quote, a
+// backslash, a line feed and, in a backquoted literal, a "$" that may open
+// an interpolation. Most bytes of a literal are such bytes.
+std::size_t ordinaryEnd(std::string_view src, std::size_t from, char quote) {
+  switch (quote) {
+    case '\'':
+      return findFirstOf<'\'', '\\', '\n'>(src, from);
+    case '"':
+      return findFirstOf<'"', '\\', '\n'>(src, from);
+    default:
+      return findFirstOf<'`', '\\', '\n', '$'>(src, from);
+  }
+}
 
 std::int64_t countLineFeeds(std::string_view s) {
   return static_cast<std::int64_t>(std::count(s.begin(), s.end(), '\n'));
@@ -41,7 +45,8 @@ std::int64_t countLineFeeds(std::string_view s) {
 // and `joining_` holds from a "+" met while it does until the next literal.
 class ScriptScanner {
  public:
-  ScriptScanner(std::string_view src, FileTexts& out) : cur_(src), out_(out) {}
+  ScriptScanner(std::string_view src, FileTexts& out)
+      : src_(src), cur_(src), out_(out) {}
 
   void scan() {
     while (!cur_.atEnd()) step();
@@ -89,9 +94,12 @@ class ScriptScanner {
         return;
       default:
         // A name, a number, a form feed, a byte of a multi-byte character:
-        // everything up to the next byte that has a rule of its own.
+        // everything up to the next byte that has a rule of its own, most
+        // bytes of a script.
         separate();
-        cur_.consumeWhile(isPlain);
+        cur_.consumeTo(
+            findFirstOf<'\'', '"', '`', ' ', '\t', '\r', '\n', '/', '+'>(
+                src_, cur_.pos()));
         return;
     }
   }
@@ -131,11 +139,8 @@ class ScriptScanner {
   // only makes the byte after it ordinary text.
   void readValue(char quote, std::string& value) {
     const bool backquoted = quote == '`';
-    auto ordinary = [quote, backquoted](char c) {
-      return c != quote && c != '\\' && c != '\n' && !(backquoted && c == '$');
-    };
     while (!cur_.atEnd()) {
-      value += cur_.consumeWhile(ordinary);
+      value += cur_.consumeTo(ordinaryEnd(src_, cur_.pos(), quote));
       if (cur_.atEnd()) return;
       const char c = cur_.peek();
       cur_.skip(1);
@@ -187,6 +192,7 @@ class ScriptScanner {
     }
   }
 
+  std::string_view src_;
   Cursor cur_;
   FileTexts& out_;
   std::size_t strings_ = 0;  // strings of this file begun in out_

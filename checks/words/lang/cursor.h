@@ -37,6 +37,15 @@ class Cursor {
     while (pos_ < src_.size() && pred(src_[pos_])) ++pos_;
     return src_.substr(from, pos_ - from);
   }
+  // The text from the position on; consumed by consumeTo.
+  std::string_view rest() const { return src_.substr(pos_); }
+  // Consumes the bytes up to offset `at` of the text and returns them.
+  // REQUIRES: pos() <= at <= the text's size.
+  std::string_view consumeTo(std::size_t at) {
+    const std::size_t from = pos_;
+    pos_ = at;
+    return src_.substr(from, at - from);
+  }
   // Consumes the bytes before the first `stop` at or after the position and
   // returns them; `stop` itself stays. Without a `stop`, consumes the rest.
   std::string_view consumeUntil(std::string_view stop) {
