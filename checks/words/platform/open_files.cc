@@ -29,27 +29,49 @@ OpenFiles& OpenFiles::get() {
 }
 
 void OpenFiles::acquire() {
+  // Nearly always there is room: taken without the lock.
+  std::size_t held = held_.load(std::memory_order_relaxed);
+  while (held < size_) {
+    if (held_.compare_exchange_weak(held, held + 1,
+                                    std::memory_order_acquire)) {
+      return;
+    }
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  released_.wait(lock, [this] { return held_ < size_; });
-  ++held_;
+  ++waiting_;
+  released_.wait(lock, [this] {
+    std::size_t h = held_.load(std::memory_order_relaxed);
+    while (h < size_) {
+      if (held_.compare_exchange_weak(h, h + 1, std::memory_order_acquire)) {
+        return true;
+      }
+    }
+    return false;
+  });
+  --waiting_;
 }
 
 void OpenFiles::release() {
-  {
+  held_.fetch_sub(1);
+  releases_.fetch_add(1);
+  // Only a waiter needs telling; taking the lock first keeps a waiter that
+  // is about to sleep from missing it.
+  if (waiting_.load(std::memory_order_seq_cst) > 0) {
     std::lock_guard<std::mutex> lock(mutex_);
-    --held_;
-    ++releases_;
   }
-  released_.notify_all();
+  if (waiting_.load() > 0) released_.notify_all();
 }
 
 bool OpenFiles::waitToRetry(int errnum) {
   if (errnum != EMFILE && errnum != ENFILE) return false;
   std::unique_lock<std::mutex> lock(mutex_);
   // Only another holder can close a descriptor that this one waits for.
-  if (held_ <= 1) return false;
-  const std::size_t seen = releases_;
-  released_.wait(lock, [&] { return releases_ != seen || held_ <= 1; });
+  if (held_.load() <= 1) return false;
+  const std::size_t seen = releases_.load();
+  ++waiting_;
+  released_.wait(lock,
+                 [&] { return releases_.load() != seen || held_.load() <= 1; });
+  --waiting_;
   return true;
 }
 

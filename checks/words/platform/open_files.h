@@ -7,6 +7,7 @@
 #ifndef WORDS_PLATFORM_OPEN_FILES_H_
 #define WORDS_PLATFORM_OPEN_FILES_H_
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
@@ -39,8 +40,9 @@ class OpenFiles {
   std::mutex mutex_;
   std::condition_variable released_;
   std::size_t size_;
-  std::size_t held_ = 0;
-  std::size_t releases_ = 0;  // counts every release, for waitToRetry
+  std::atomic<std::size_t> held_{0};
+  std::atomic<std::size_t> releases_{0};  // every release, for waitToRetry
+  std::atomic<std::size_t> waiting_{0};   // threads waiting for a release
 };
 
 // A place in the budget, held while it lives.

@@ -10,6 +10,7 @@
 #define WORDS_PLATFORM_ORDERED_WALK_H_
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,8 @@ class OrderedWalk {
       return pickErr;
     }
     queue_.push(root_);
+    queued_.store(1, std::memory_order_relaxed);
+    threads_ = threads;
     for (std::size_t i = 0; i < threads; ++i) {
       try {
         workers_.emplace_back([this, i] { workLoop(i); });
@@ -102,7 +105,10 @@ class OrderedWalk {
     std::vector<std::uint32_t> key;  // the node's place in walk order
     std::string path;
     DirEntry entry;
-    enum State { kWaiting, kRunning, kDone } state = kWaiting;
+    // kWaiting to kRunning under the lock; kDone is stored after the work,
+    // and a thread that sees it sees the node's result or children.
+    enum State { kWaiting, kRunning, kDone };
+    std::atomic<State> state{kWaiting};
     std::optional<J> job;     // kWork
     std::optional<R> result;  // kWork, once done
     // kDir, once listed. Shared with the queue, which may hold a node that
@@ -177,14 +183,25 @@ class OrderedWalk {
     }
   }
 
-  // Marks a node done, and queues what its listing made.
+  // Marks a node done. A directory's listing is queued under the lock and
+  // wakes as many sleeping workers as it has new work for; an entry's work
+  // is marked without the lock, which is taken only when the taker waits
+  // for that very node (so it cannot miss the news between its look at the
+  // state and its sleep).
   void finish(Node& node) {
+    if (node.kind != Node::kDir) {
+      node.state.store(Node::kDone);
+      if (waitingFor_.load() == &node) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        done_.notify_all();
+      }
+      return;
+    }
     std::size_t queued = 0;
-    bool wakeTaker = false;
-    std::size_t idle = 0;
+    std::size_t workers = 0;
+    bool taker = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      node.state = Node::kDone;
       try {
         for (auto& child : node.children) {
           if (child->kind == Node::kFault) continue;
@@ -195,51 +212,84 @@ class OrderedWalk {
         // A node left out of the queue is done by the taker when it comes
         // to it, as is any that no worker has begun.
       }
-      wakeTaker = waitingFor_ == &node;
-      idle = idle_;
+      queued_.store(queue_.size(), std::memory_order_relaxed);
+      node.state.store(Node::kDone);
+      taker = waitingFor_.load() == &node;
+      workers = std::min(queued, idle_);
     }
-    if (wakeTaker) done_.notify_all();
-    // Waking a worker costs a system call: only as many as have new work
-    // and are waiting for some.
-    for (std::size_t i = 0; i < std::min(queued, idle); ++i) {
-      ready_.notify_one();
+    // Waking a thread costs a system call: only as many workers as have new
+    // work and sleep for want of it.
+    if (taker) done_.notify_all();
+    for (std::size_t i = 0; i < workers; ++i) ready_.notify_one();
+  }
+
+  // Takes the earliest nodes that wait into `batch`: one when work is
+  // scarce, more when the queue is long, so that a worker takes the lock
+  // once for several files. REQUIRES: mutex_ held.
+  void popLocked(std::vector<std::shared_ptr<Node>>& batch) {
+    const std::size_t share = queue_.size() / (2 * (threads_ + 1));
+    const std::size_t want = std::clamp<std::size_t>(share, 1, kMaxBatch);
+    while (!queue_.empty() && batch.size() < want) {
+      std::shared_ptr<Node> next = queue_.top();
+      queue_.pop();
+      if (next->state.load(std::memory_order_relaxed) != Node::kWaiting) {
+        continue;  // the taker has it
+      }
+      next->state.store(Node::kRunning, std::memory_order_relaxed);
+      batch.push_back(std::move(next));
     }
+    queued_.store(queue_.size(), std::memory_order_relaxed);
   }
 
   void workLoop(std::size_t worker) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::vector<std::shared_ptr<Node>> batch;
+    batch.reserve(kMaxBatch);
     for (;;) {
-      if (!stopping_ && queue_.empty()) {
-        ++idle_;
-        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        --idle_;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        popLocked(batch);
+        if (batch.empty() && !stopping_) {
+          // Work comes in bursts, as directories are listed: a short spin
+          // finds the next burst without going to sleep and back.
+          lock.unlock();
+          for (int spin = 0; spin < kSpins && !stopping_.load() &&
+                             queued_.load(std::memory_order_relaxed) == 0;
+               ++spin) {
+            std::this_thread::yield();
+          }
+          lock.lock();
+          popLocked(batch);
+          while (batch.empty() && !stopping_) {
+            ++idle_;
+            ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            --idle_;
+            popLocked(batch);
+          }
+        }
       }
+      for (auto& node : batch) {
+        if (stopping_) return;
+        runNode(*node, worker);
+        finish(*node);
+      }
+      batch.clear();
       if (stopping_) return;
-      const std::shared_ptr<Node> next = queue_.top();
-      queue_.pop();
-      Node& node = *next;
-      if (node.state != Node::kWaiting) continue;  // the taker has it
-      node.state = Node::kRunning;
-      lock.unlock();
-      runNode(node, worker);
-      finish(node);
-      lock.lock();
     }
   }
 
   // Waits until `node` is done, doing it here when no worker has begun it.
   void await(Node& node) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (node.state == Node::kWaiting) {
-      node.state = Node::kRunning;
+    if (node.state.load(std::memory_order_relaxed) == Node::kWaiting) {
+      node.state.store(Node::kRunning, std::memory_order_relaxed);
       lock.unlock();
       runNode(node, workers_.size());
       finish(node);
       return;
     }
-    waitingFor_ = &node;
-    done_.wait(lock, [&] { return node.state == Node::kDone; });
-    waitingFor_ = nullptr;
+    waitingFor_.store(&node);
+    done_.wait(lock, [&] { return node.state.load() == Node::kDone; });
+    waitingFor_.store(nullptr);
   }
 
   // Takes the results under `node` in walk order; a node's children are
@@ -282,9 +332,15 @@ class OrderedWalk {
   std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>,
                       Later>
       queue_;
-  const Node* waitingFor_ = nullptr;
-  std::size_t idle_ = 0;  // workers waiting for work
-  bool stopping_ = false;
+  // The node the taker sleeps for, or none; set under the lock.
+  std::atomic<const Node*> waitingFor_{nullptr};
+  std::size_t idle_ = 0;     // workers waiting for work
+  std::size_t threads_ = 0;  // workers asked for; set before they start
+  // The queue's size, read without the lock by workers that look for work.
+  std::atomic<std::size_t> queued_{0};
+  std::atomic<bool> stopping_{false};
+  static constexpr int kSpins = 64;
+  static constexpr std::size_t kMaxBatch = 16;
   std::vector<std::thread> workers_;
 };
 
