@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -86,11 +87,18 @@ std::string faultAt(std::string_view root, const std::string& fault) {
 // instead, and status 2.
 int printFiles(std::string_view root, std::ostream& out, std::ostream& err) {
   std::string all;
-  const Error walkErr = walkModules(root, [&all](SelectedFile file) -> Error {
-    all += listedFileLine(file.rel);
-    all += '\n';
-    return {};
-  });
+  Error walkErr;
+  try {
+    walkErr = walkModules(root, [&all](SelectedFile file) -> Error {
+      all += listedFileLine(file.rel);
+      all += '\n';
+      return {};
+    });
+  } catch (const std::bad_alloc&) {
+    all.clear();
+    all.shrink_to_fit();
+    walkErr = Error(outOfMemoryMessage("the list of files"));
+  }
   if (walkErr) {
     print(err, faultAt(root, faultLine(walkErr.message())) + "\n");
     return 2;

@@ -60,10 +60,9 @@ struct ToolInfo {
 // order, with level "error", the finding line as its message and a
 // physical location whose artifact URI is the file relative to the
 // catalogue root (uriBaseId "ROOT"), percent-encoded, and whose
-// region.startLine is the line. A finding whose line is not known (0)
-// points at line 1, since code-scanning consumers place a result only by
-// its start line; its message still says line 0. The status and the
-// summary stand in the run's invocation and properties.
+// region.startLine is the line. A finding whose line is not known (0) has
+// no region: it stands for the whole file rather than for a made-up line.
+// The status and the summary stand in the run's invocation and properties.
 // REQUIRES: status 0 or 1.
 std::string sarifReport(const Outcome& outcome, const ToolInfo& tool);
 
