@@ -107,42 +107,36 @@ std::string_view RegexSubject::searched() const {
   return repaired_ ? std::string_view(repaired_->copy) : original_;
 }
 
-// Reads on from the last checkpoint at or before `p`: a valid character
-// takes as many bytes in both, a stand-in three bytes of the copy for one
-// of the string. An offset inside a stand-in (the engine does not give one,
-// since matches begin and end on characters) maps to the end of its byte.
-std::int64_t RegexSubject::original(std::size_t p) const {
-  if (!repaired_) return static_cast<std::int64_t>(p);
+// Maps offset `p` of one of the two strings to the other: from the copy
+// to the string when `fromCopy`, else back. Reads on from the last
+// checkpoint at or before `p`: a valid character takes as many bytes in
+// both, a stand-in three bytes of the copy for one of the string. An offset
+// inside a stand-in (the engine does not give one, since matches begin and
+// end on characters) maps to the end of its byte.
+std::size_t RegexSubject::mapOffset(std::size_t p, bool fromCopy) const {
   const Repaired& r = *repaired_;
   const auto after = std::upper_bound(
       r.checkpoints.begin(), r.checkpoints.end(), p,
-      [](std::size_t q, const Repaired::Checkpoint& c) { return q < c.copy; });
-  std::size_t copy = (after - 1)->copy;
-  std::size_t at = (after - 1)->original;
-  while (copy < p) {
-    std::size_t size;
-    copy += copiedSize(r.original, at, size);
-    at += size;
-  }
-  return static_cast<std::int64_t>(at);
-}
-
-std::size_t RegexSubject::searchedOffset(std::size_t at) const {
-  if (!repaired_) return at;
-  const Repaired& r = *repaired_;
-  const auto after =
-      std::upper_bound(r.checkpoints.begin(), r.checkpoints.end(), at,
-                       [](std::size_t q, const Repaired::Checkpoint& c) {
-                         return q < c.original;
-                       });
+      [fromCopy](std::size_t q, const Repaired::Checkpoint& c) {
+        return q < (fromCopy ? c.copy : c.original);
+      });
   std::size_t copy = (after - 1)->copy;
   std::size_t original = (after - 1)->original;
-  while (original < at) {
+  while ((fromCopy ? copy : original) < p) {
     std::size_t size;
     copy += copiedSize(r.original, original, size);
     original += size;
   }
-  return copy;
+  return fromCopy ? original : copy;
+}
+
+std::int64_t RegexSubject::original(std::size_t p) const {
+  const std::size_t at = repaired_ ? mapOffset(p, true) : p;
+  return static_cast<std::int64_t>(at);
+}
+
+std::size_t RegexSubject::searchedOffset(std::size_t at) const {
+  return repaired_ ? mapOffset(at, false) : at;
 }
 
 Regex::Regex(std::string_view pattern) : pattern_(pattern) {

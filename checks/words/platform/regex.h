@@ -51,6 +51,7 @@ class RegexSubject {
   std::string_view searched() const;
   std::int64_t original(std::size_t searchedOffset) const;
   std::size_t searchedOffset(std::size_t original) const;
+  std::size_t mapOffset(std::size_t p, bool fromCopy) const;
 
   std::string_view original_;
   std::unique_ptr<Repaired> repaired_;  // null when valid
