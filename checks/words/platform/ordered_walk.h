@@ -3,9 +3,10 @@
 // alike, always the earliest in walk order that is waiting, so listing
 // keeps up with the work and neither waits on one thread; the thread that
 // takes the results meets them exactly as a walk in turn would, and runs
-// what it waits for itself when no worker has begun it. Nothing here knows
-// what the work is; how many threads the process may run at once is here
-// too.
+// what it waits for itself when no worker has begun it. Workers run at
+// most a few thousand entries ahead of the taker, so what the walk holds
+// stays the same however large the tree. Nothing here knows what the work
+// is; how many threads the process may run at once is here too.
 #ifndef WORDS_PLATFORM_ORDERED_WALK_H_
 #define WORDS_PLATFORM_ORDERED_WALK_H_
 
@@ -105,10 +106,13 @@ class OrderedWalk {
     std::vector<std::uint32_t> key;  // the node's place in walk order
     std::string path;
     DirEntry entry;
-    // kWaiting to kRunning under the lock; kDone is stored after the work,
+    // kWaiting in the queue, kClaimed in a worker's batch, kRunning once a
+    // thread has begun it (the taker may begin one that waits in a batch);
+    // kDone is stored after the work,
     // and a thread that sees it sees the node's result or children.
-    enum State { kWaiting, kRunning, kDone };
+    enum State { kWaiting, kClaimed, kRunning, kDone };
     std::atomic<State> state{kWaiting};
+    bool byWorker = false;    // begun by a worker: counts in ahead_
     std::optional<J> job;     // kWork
     std::optional<R> result;  // kWork, once done
     // kDir, once listed. Shared with the queue, which may hold a node that
@@ -215,7 +219,7 @@ class OrderedWalk {
       queued_.store(queue_.size(), std::memory_order_relaxed);
       node.state.store(Node::kDone);
       taker = waitingFor_.load() == &node;
-      workers = std::min(queued, idle_);
+      workers = std::min(queued, idle_.load());
     }
     // Waking a thread costs a system call: only as many workers as have new
     // work and sleep for want of it.
@@ -227,15 +231,21 @@ class OrderedWalk {
   // scarce, more when the queue is long, so that a worker takes the lock
   // once for several files. REQUIRES: mutex_ held.
   void popLocked(std::vector<std::shared_ptr<Node>>& batch) {
+    const std::size_t ahead = ahead_.load();
     const std::size_t share = queue_.size() / (2 * (threads_ + 1));
-    const std::size_t want = std::clamp<std::size_t>(share, 1, kMaxBatch);
+    const std::size_t want =
+        ahead < kAhead ? std::min(std::clamp<std::size_t>(share, 1, kMaxBatch),
+                                  kAhead - ahead)
+                       : 0;
     while (!queue_.empty() && batch.size() < want) {
       std::shared_ptr<Node> next = queue_.top();
       queue_.pop();
-      if (next->state.load(std::memory_order_relaxed) != Node::kWaiting) {
+      typename Node::State waiting = Node::kWaiting;
+      if (!next->state.compare_exchange_strong(waiting, Node::kClaimed)) {
         continue;  // the taker has it
       }
-      next->state.store(Node::kRunning, std::memory_order_relaxed);
+      next->byWorker = true;
+      ahead_.fetch_add(1);
       batch.push_back(std::move(next));
     }
     queued_.store(queue_.size(), std::memory_order_relaxed);
@@ -261,7 +271,9 @@ class OrderedWalk {
           popLocked(batch);
           while (batch.empty() && !stopping_) {
             ++idle_;
-            ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            ready_.wait(lock, [&] {
+              return stopping_ || (!queue_.empty() && ahead_.load() < kAhead);
+            });
             --idle_;
             popLocked(batch);
           }
@@ -269,6 +281,10 @@ class OrderedWalk {
       }
       for (auto& node : batch) {
         if (stopping_) return;
+        typename Node::State claimed = Node::kClaimed;
+        if (!node->state.compare_exchange_strong(claimed, Node::kRunning)) {
+          continue;  // the taker came to it first
+        }
         runNode(*node, worker);
         finish(*node);
       }
@@ -277,16 +293,20 @@ class OrderedWalk {
     }
   }
 
-  // Waits until `node` is done, doing it here when no worker has begun it.
+  // Waits until `node` is done, doing it here when no worker has begun it:
+  // when it waits in the queue or behind others in a worker's batch, the
+  // taker would otherwise wait for that one worker's batch while the rest
+  // run ahead.
   void await(Node& node) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (node.state.load(std::memory_order_relaxed) == Node::kWaiting) {
-      node.state.store(Node::kRunning, std::memory_order_relaxed);
-      lock.unlock();
-      runNode(node, workers_.size());
-      finish(node);
-      return;
+    typename Node::State state = node.state.load();
+    while (state == Node::kWaiting || state == Node::kClaimed) {
+      if (node.state.compare_exchange_weak(state, Node::kRunning)) {
+        runNode(node, workers_.size());
+        finish(node);
+        return;
+      }
     }
+    std::unique_lock<std::mutex> lock(mutex_);
     waitingFor_.store(&node);
     done_.wait(lock, [&] { return node.state.load() == Node::kDone; });
     waitingFor_.store(nullptr);
@@ -300,8 +320,10 @@ class OrderedWalk {
     if (node.kind == Node::kWork) {
       if (!take(*node.result)) stopped = true;
       node.result.reset();
+      passed(node);
       return {};
     }
+    passed(node);
     if (node.fault) return node.fault;
     for (auto& child : node.children) {
       if (Error err = takeAll(*child, take, stopped)) return err;
@@ -309,6 +331,19 @@ class OrderedWalk {
       child.reset();
     }
     return {};
+  }
+
+  // Gives back the room that `node` took in the window of workers ahead of
+  // the taker. Workers wait for room only when the window is full, so only
+  // the step down from full wakes one; it cannot miss a worker that is
+  // about to wait, which looks at the window under the lock after counting
+  // itself idle.
+  void passed(const Node& node) {
+    if (!node.byWorker) return;
+    if (ahead_.fetch_sub(1) == kAhead && idle_.load() > 0) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      ready_.notify_one();
+    }
   }
 
   void stop() {
@@ -334,13 +369,18 @@ class OrderedWalk {
       queue_;
   // The node the taker sleeps for, or none; set under the lock.
   std::atomic<const Node*> waitingFor_{nullptr};
-  std::size_t idle_ = 0;     // workers waiting for work
+  std::atomic<std::size_t> idle_{0};  // workers waiting for work or room
+  // Nodes that workers began and the taker has not passed yet: at most
+  // kAhead, so that workers that race ahead of a slow file keep no more
+  // than that many results and listings, however large the tree.
+  std::atomic<std::size_t> ahead_{0};
   std::size_t threads_ = 0;  // workers asked for; set before they start
   // The queue's size, read without the lock by workers that look for work.
   std::atomic<std::size_t> queued_{0};
   std::atomic<bool> stopping_{false};
   static constexpr int kSpins = 64;
   static constexpr std::size_t kMaxBatch = 16;
+  static constexpr std::size_t kAhead = 16384;
   std::vector<std::thread> workers_;
 };
 

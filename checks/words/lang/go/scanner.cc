@@ -277,26 +277,11 @@ GoTokenKind GoScanner::scanOperator(std::int32_t c) {
       return withAssign(K::kNot, K::kNeq);
     case ':':
       return withAssign(K::kColon, K::kDefine);
-    case '(':
-      return K::kLparen;
-    case ')':
-      return K::kRparen;
-    case '[':
-      return K::kLbrack;
-    case ']':
-      return K::kRbrack;
-    case '{':
-      return K::kLbrace;
-    case '}':
-      return K::kRbrace;
-    case ',':
-      return K::kComma;
-    case ';':
-      return K::kSemicolon;
-    case '~':
-      return K::kTilde;
     default:
-      return K::kIllegal;
+      // A token of one character that no other extends, or none.
+      return c >= 0 && c < 128
+                 ? go_tokens::kDelimiterOf[static_cast<std::size_t>(c)]
+                 : K::kIllegal;
   }
 }
 
