@@ -1,8 +1,8 @@
 // The check of a catalogue: reads the lists, walks the modules matching
 // every string they show against the retired words and the daemon's lines,
 // and decides the exit status (the daemon's lines count only when no
-// retired word was found). The outcome comes back as data; printing it, in any
-// form, is left to the reports.
+// retired word was found). The outcome comes back as data; printing it, in
+// any form, is left to the reports.
 #ifndef WORDS_CHECK_CHECK_H_
 #define WORDS_CHECK_CHECK_H_
 
