@@ -31,9 +31,9 @@ namespace words {
 namespace {
 
 // A worker's buffer and arena give their memory back after a file larger
-// than this: what all workers keep stays a few megabytes each, however large
+// than this: what all workers keep stays under a megabyte each, however large
 // the files they met.
-constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+constexpr std::size_t kKeptBytes = std::size_t{256} << 10;
 
 // Returns the outcome of a check that the fault `message` ended.
 Outcome faultOutcome(std::string_view message) {
@@ -66,7 +66,7 @@ Error confineList(const std::string& path, const std::string& realRoot) {
 // them: room for many files of ordinary size, and for large ones one or a
 // few at a time, so that a catalogue of large files peaks at a few times
 // this rather than at the size of as many files as there are workers.
-constexpr std::size_t kFilesInMemory = std::size_t{32} << 20;
+constexpr std::size_t kFilesInMemory = std::size_t{16} << 20;
 
 // What a worker keeps from file to file.
 struct WorkerState {
