@@ -236,6 +236,15 @@ echo "# words benchmark: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
      "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')" >&2
 echo "# words: $words_bin; $(rg --version | head -n 1)" >&2
 
+# The processor time of the whole machine, from /proc/stat: user, nice,
+# system and steal (time that a virtual machine's host gave to others while
+# this one wanted to run). Steal slows the runs on all cores most, so the
+# report says how much of it there was.
+cpu_times() {
+  awk '/^cpu / { print $2 + $3 + $4, $9 }' /proc/stat 2>/dev/null || echo "0 0"
+}
+read -r busy_before steal_before <<<"$(cpu_times)"
+
 for size in $sizes; do
   dir=$(catalogue "$size")
   read -r bytes files strings modules <<<"$(manifest "$dir" module_bytes \
@@ -285,3 +294,6 @@ for size in $sizes; do
 done
 
 python3 "$here/bench_report.py" "$results"
+read -r busy_after steal_after <<<"$(cpu_times)"
+awk -v b=$((busy_after - busy_before)) -v s=$((steal_after - steal_before)) \
+  'BEGIN { if (b + s > 0) printf "\nStolen by the host while the runs wanted the processors: %.0f%% of their processor time.\n", 100 * s / (b + s) }'
