@@ -306,6 +306,10 @@ class OrderedWalk {
         return;
       }
     }
+    // A node seen done has its result or children in view: the lock is
+    // only for sleeping, and taking it for every node would make the taker
+    // queue behind the workers on it, once per entry.
+    if (node.state.load() == Node::kDone) return;
     std::unique_lock<std::mutex> lock(mutex_);
     waitingFor_.store(&node);
     done_.wait(lock, [&] { return node.state.load() == Node::kDone; });
