@@ -66,7 +66,7 @@ Error confineList(const std::string& path, const std::string& realRoot) {
 // them: room for many files of ordinary size, and for large ones one or a
 // few at a time, so that a catalogue of large files peaks at a few times
 // this rather than at the size of as many files as there are workers.
-constexpr std::size_t kFilesInMemory = std::size_t{16} << 20;
+constexpr std::size_t kFilesInMemory = std::size_t{32} << 20;
 
 // What a worker keeps from file to file.
 struct WorkerState {
