@@ -61,18 +61,22 @@ void BM_ReadJson(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadJson)->Arg(10)->Arg(1000)->Arg(10000);
 
-void BM_JsonStrings(benchmark::State& state) {
-  const std::string src = moduleJson(static_cast<int>(state.range(0)));
-  std::size_t records = 0;
+// Times jsonStrings over `src`; returns the records of the last run.
+std::size_t timeJsonStrings(benchmark::State& state, const std::string& src) {
   FileTexts texts;
   for (auto _ : state) {
     texts.clear();
     benchmark::DoNotOptimize(
         jsonStrings(src, "modules/relay/module.json", texts));
-    records = texts.size();
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));
+  return texts.size();
+}
+
+void BM_JsonStrings(benchmark::State& state) {
+  const std::string src = moduleJson(static_cast<int>(state.range(0)));
+  const std::size_t records = timeJsonStrings(state, src);
   state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_JsonStrings)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
@@ -92,15 +96,7 @@ std::string unfoundDescriptions(int commands) {
 }
 
 void BM_JsonStringsUnfound(benchmark::State& state) {
-  const std::string src = unfoundDescriptions(static_cast<int>(state.range(0)));
-  FileTexts texts;
-  for (auto _ : state) {
-    texts.clear();
-    benchmark::DoNotOptimize(
-        jsonStrings(src, "modules/relay/module.json", texts));
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(src.size()));
+  timeJsonStrings(state, unfoundDescriptions(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_JsonStringsUnfound)->Arg(1000)->Arg(40000);
 
@@ -108,14 +104,7 @@ void BM_JsonStringsZeros(benchmark::State& state) {
   std::string src = "[0";
   for (int i = 1; i < state.range(0); ++i) src += ",0";
   src += "]\n";
-  FileTexts texts;
-  for (auto _ : state) {
-    texts.clear();
-    benchmark::DoNotOptimize(
-        jsonStrings(src, "modules/relay/module.json", texts));
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(src.size()));
+  timeJsonStrings(state, src);
 }
 BENCHMARK(BM_JsonStringsZeros)->Arg(1000000);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "command.h"
 #include "main.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -37,6 +38,24 @@ RunOutput runCheck(std::string_view root) {
   got.out = out.str();
   got.err = err.str();
   return got;
+}
+
+RunOutput runWords(const std::vector<std::string>& args, const ToolInfo& tool) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out, err;
+  RunOutput got;
+  got.status = runCommand(views, out, err, tool);
+  got.out = out.str();
+  got.err = err.str();
+  return got;
+}
+
+std::string withRoot(std::string s, const std::string& root) {
+  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
+       at = s.find("ROOT", at + root.size())) {
+    s.replace(at, 4, root);
+  }
+  return s;
 }
 
 void TempDirTest::SetUp() {

@@ -1,5 +1,6 @@
 // Helpers shared by the unit tests: a fixture that builds small catalogues
-// in a fresh directory, and a way to run the check and capture all it says.
+// in a fresh directory, and ways to run the check and the words command and
+// capture all they say.
 #ifndef WORDS_TESTING_FIXTURES_H_
 #define WORDS_TESTING_FIXTURES_H_
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "extract/text.h"
+#include "report/report.h"
 
 namespace words {
 
@@ -34,6 +36,13 @@ struct RunOutput {
 
 // Runs the check over `root` and captures both streams.
 RunOutput runCheck(std::string_view root);
+
+// Runs the words command in this process with `args`, as `tool`, and
+// captures both streams.
+RunOutput runWords(const std::vector<std::string>& args, const ToolInfo& tool);
+
+// Replaces each "ROOT" in `s` with `root`.
+std::string withRoot(std::string s, const std::string& root);
 
 // Each test gets a fresh directory, removed with its content afterwards.
 class TempDirTest : public testing::Test {

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,8 @@ namespace {
 
 const std::string kCatalogue = std::string(WORDS_EXAMPLES_DIR) + "/catalogue";
 
-// Runs the command in this process with `args` and captures both streams.
-RunOutput runWords(const std::vector<std::string>& args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
-  RunOutput got;
-  got.status = runCommand(views, out, err, {"9.8.7", "https://x.example/"});
-  got.out = out.str();
-  got.err = err.str();
-  return got;
-}
-
-// Replaces each "ROOT" in `s` with `root`.
-std::string withRoot(std::string s, const std::string& root) {
-  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
-       at = s.find("ROOT", at + root.size())) {
-    s.replace(at, 4, root);
-  }
-  return s;
-}
+// The tool that the command says it is.
+constexpr ToolInfo kTool = {"9.8.7", "https://x.example/"};
 
 class CommandLineTest : public CatalogueTest {};
 
@@ -138,13 +120,13 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
     std::vector<std::string> args;
     for (const std::string& arg : row.args)
       args.push_back(withRoot(arg, dir()));
-    const RunOutput got = runWords(args);
+    const RunOutput got = runWords(args, kTool);
     EXPECT_EQ(got.status, row.status);
     EXPECT_EQ(got.out, row.out);
     EXPECT_EQ(got.err, withRoot(row.err, dir()));
   }
   // The help names every format and every status.
-  const RunOutput help = runWords({"--help"});
+  const RunOutput help = runWords({"--help"}, kTool);
   EXPECT_EQ(help.status, 0);
   for (std::string_view format : kFormatNames) {
     EXPECT_NE(help.out.find("  " + std::string(format) + " "),

@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
-#include "command.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "testing/fixtures.h"
@@ -26,26 +24,6 @@ const std::string kCatalogue = kExamples + "/catalogue";
 // The tool that the stored SARIF report names.
 constexpr ToolInfo kStoredTool = {
     "0.1.0", "https://users.noreply.c-seed-817df188.example/words"};
-
-RunOutput runWords(const std::vector<std::string>& args,
-                   const ToolInfo& tool = kStoredTool) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
-  RunOutput got;
-  got.status = runCommand(views, out, err, tool);
-  got.out = out.str();
-  got.err = err.str();
-  return got;
-}
-
-// Replaces each "ROOT" in `s` with `root`.
-std::string withRoot(std::string s, const std::string& root) {
-  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
-       at = s.find("ROOT", at + root.size())) {
-    s.replace(at, 4, root);
-  }
-  return s;
-}
 
 std::string stored(std::string_view name) {
   auto [content, err] = readFile(joinPath({kExamples, "reports", name}));
@@ -92,7 +70,7 @@ TEST(ReportTest, EachFormatPrintsTheStoredReportOfTheExample) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.report);
-    const RunOutput got = runWords(row.args);
+    const RunOutput got = runWords(row.args, kStoredTool);
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.out, stored(row.report));
     EXPECT_EQ(got.err, "");
@@ -104,7 +82,8 @@ TEST(ReportTest, EachFormatPrintsTheStoredReportOfTheExample) {
 TEST(ReportTest, TheJsonReportHoldsEveryFinding) {
   const Outcome outcome = evaluate(kCatalogue);
   ASSERT_EQ(outcome.status, 1);
-  auto [doc, err] = decodeJson(runWords({"--format=json", kCatalogue}).out);
+  auto [doc, err] =
+      decodeJson(runWords({"--format=json", kCatalogue}, kStoredTool).out);
   ASSERT_FALSE(err) << err.message();
   EXPECT_EQ(follow(doc, {"status"}).number, 1);
   const JsonValue& findings = follow(doc, {"findings"});
@@ -132,7 +111,8 @@ TEST(ReportTest, TheJsonReportHoldsEveryFinding) {
 
 TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
   const Outcome outcome = evaluate(kCatalogue);
-  auto [log, err] = decodeJson(runWords({"--format=sarif", kCatalogue}).out);
+  auto [log, err] =
+      decodeJson(runWords({"--format=sarif", kCatalogue}, kStoredTool).out);
   ASSERT_FALSE(err) << err.message();
   EXPECT_EQ(follow(log, {"version"}).string, "2.1.0");
   ASSERT_EQ(follow(log, {"runs"}).elements.size(), 1u);
@@ -175,7 +155,7 @@ TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
 class ReportCatalogueTest : public CatalogueTest {
  protected:
   RunOutput runHere(std::string_view format) {
-    return runWords({"--format=" + std::string(format), dir()});
+    return runWords({"--format=" + std::string(format), dir()}, kStoredTool);
   }
 };
 

@@ -31,15 +31,6 @@ inline std::string clean(int words, int lines, int strings, int files) {
          " files\n";
 }
 
-// Replaces each "ROOT" in `s` with `root`.
-inline std::string withRoot(std::string s, const std::string& root) {
-  for (std::size_t at = s.find("ROOT"); at != std::string::npos;
-       at = s.find("ROOT", at + root.size())) {
-    s.replace(at, 4, root);
-  }
-  return s;
-}
-
 class RunTest : public CatalogueTest {
  protected:
   struct Row {
