@@ -37,8 +37,6 @@ class Cursor {
     while (pos_ < src_.size() && pred(src_[pos_])) ++pos_;
     return src_.substr(from, pos_ - from);
   }
-  // The text from the position on; consumed by consumeTo.
-  std::string_view rest() const { return src_.substr(pos_); }
   // Consumes the bytes up to offset `at` of the text and returns them.
   // REQUIRES: pos() <= at <= the text's size.
   std::string_view consumeTo(std::size_t at) {

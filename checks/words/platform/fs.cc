@@ -3,7 +3,6 @@
 // that the messages name. The directory walk is walk.cc's.
 #include "platform/fs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,7 +181,6 @@ Error LineReader::open(const std::string& path) {
   auto file = std::make_unique<ReadFd>();
   if (Error err = file->open(path, PathKind::kAny)) return err;
   file_ = std::move(file);
-  fd_ = file_->fd();
   return {};
 }
 
@@ -197,7 +195,7 @@ bool LineReader::fill() {
   constexpr std::size_t kChunk = 1 << 16;
   const std::size_t used = buffer_.size();
   buffer_.resize(used + kChunk);
-  const ssize_t n = readSome(fd_, buffer_.data() + used, kChunk);
+  const ssize_t n = readSome(file_->fd(), buffer_.data() + used, kChunk);
   if (n < 0) {
     err_ = osError("read", path_, errno);
     buffer_.resize(used);
@@ -209,7 +207,7 @@ bool LineReader::fill() {
 }
 
 bool LineReader::next(std::string& line) {
-  if (err_ || fd_ < 0) return false;
+  if (err_ || !file_) return false;
   std::size_t scanned = 0;  // bytes after start_ known to hold no line feed
   for (;;) {
     const std::size_t feed = buffer_.find('\n', start_ + scanned);

@@ -112,7 +112,6 @@ class LineReader {
 
   std::string path_;
   std::unique_ptr<ReadFd> file_;  // the open file, with its place
-  int fd_ = -1;
   std::string buffer_;
   std::size_t start_ = 0;  // first unread byte of buffer_
   bool eof_ = false;

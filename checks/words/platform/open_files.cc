@@ -28,26 +28,23 @@ OpenFiles& OpenFiles::get() {
   return budget;
 }
 
-void OpenFiles::acquire() {
-  // Nearly always there is room: taken without the lock.
+bool OpenFiles::tryAcquire() {
   std::size_t held = held_.load(std::memory_order_relaxed);
   while (held < size_) {
     if (held_.compare_exchange_weak(held, held + 1,
                                     std::memory_order_acquire)) {
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+void OpenFiles::acquire() {
+  // Nearly always there is room: taken without the lock.
+  if (tryAcquire()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   ++waiting_;
-  released_.wait(lock, [this] {
-    std::size_t h = held_.load(std::memory_order_relaxed);
-    while (h < size_) {
-      if (held_.compare_exchange_weak(h, h + 1, std::memory_order_acquire)) {
-        return true;
-      }
-    }
-    return false;
-  });
+  released_.wait(lock, [this] { return tryAcquire(); });
   --waiting_;
 }
 

@@ -31,15 +31,15 @@ class OpenFiles {
   // trying again. Returns false when the failure stands.
   bool waitToRetry(int errnum);
 
-  // The number of places.
-  std::size_t size() const { return size_; }
-
  private:
   explicit OpenFiles(std::size_t size) : size_(size) {}
 
+  // Takes a place if one is free.
+  bool tryAcquire();
+
   std::mutex mutex_;
   std::condition_variable released_;
-  std::size_t size_;
+  const std::size_t size_;
   std::atomic<std::size_t> held_{0};
   std::atomic<std::size_t> releases_{0};  // every release, for waitToRetry
   std::atomic<std::size_t> waiting_{0};   // threads waiting for a release

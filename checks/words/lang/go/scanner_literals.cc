@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lang/go/scanner.h"
+#include "lang/go/unquote.h"
 #include "platform/ascii.h"
 #include "platform/unicode.h"
 
@@ -232,55 +233,28 @@ GoTokenKind GoScanner::scanNumber() {
 
 bool GoScanner::scanEscape(char32_t quote) {
   const std::size_t at = offset_;  // the character after the backslash
-  int digits;
-  int base = 16;
-  std::uint32_t max = kMaxRune;
   if (ch_ == '\\' ||
       (ch_ > 0 && ch_ < 0x80 && controlOfEscape(static_cast<char>(ch_)))) {
     next();
     return true;
   }
-  switch (ch_) {
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-      digits = 3;
-      base = 8;
-      max = 255;
-      break;
-    case 'x':
+  const GoNumericEscape form =
+      ch_ < 0 ? GoNumericEscape() : goNumericEscape(static_cast<char32_t>(ch_));
+  if (form.digits == 0) {
+    if (ch_ == static_cast<std::int32_t>(quote)) {
       next();
-      digits = 2;
-      max = 255;
-      break;
-    case 'u':
-      next();
-      digits = 4;
-      break;
-    case 'U':
-      next();
-      digits = 8;
-      break;
-    default:
-      if (ch_ == static_cast<std::int32_t>(quote)) {
-        next();
-        return true;
-      }
-      error(at, ch_ == '\n' || ch_ == kEofChar
-                    ? "escape sequence not terminated"
-                    : "unknown escape sequence");
-      return false;
+      return true;
+    }
+    error(at, ch_ == '\n' || ch_ == kEofChar ? "escape sequence not terminated"
+                                             : "unknown escape sequence");
+    return false;
   }
+  if (form.base != 8) next();  // the letter; an octal digit is the first digit
   std::uint32_t value = 0;
-  if (!scanEscapeDigits(digits, base, value)) return false;
-  if (value > max || (value >= 0xD800 && value <= 0xDFFF)) {
-    error(at, base == 8 ? "octal escape value above 255"
-                        : "invalid code point in escape sequence");
+  if (!scanEscapeDigits(form.digits, form.base, value)) return false;
+  if (value > form.max || (value >= 0xD800 && value <= 0xDFFF)) {
+    error(at, form.base == 8 ? "octal escape value above 255"
+                             : "invalid code point in escape sequence");
     return false;
   }
   return true;

@@ -4,8 +4,8 @@
 // written instead.
 #include "lang/go/unquote.h"
 
-#include "lang/go/byte_runs.h"
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -28,21 +28,11 @@ const char* decodeEscape(std::string_view body, std::size_t& i,
     out += e;
     return nullptr;
   }
-  int digits = 0;
-  int base = 16;
-  if (e >= '0' && e <= '7') {
-    digits = 3;
-    base = 8;
-    --i;  // the first digit is part of the value
-  } else if (e == 'x') {
-    digits = 2;
-  } else if (e == 'u') {
-    digits = 4;
-  } else if (e == 'U') {
-    digits = 8;
-  } else {
-    return "unknown escape sequence";
-  }
+  const GoNumericEscape form = goNumericEscape(static_cast<unsigned char>(e));
+  if (form.digits == 0) return "unknown escape sequence";
+  const int digits = form.digits;
+  const int base = form.base;
+  if (base == 8) --i;  // the first digit is part of the value
   if (body.size() - i < static_cast<std::size_t>(digits)) {
     return "escape sequence not terminated";
   }
@@ -54,12 +44,12 @@ const char* decodeEscape(std::string_view body, std::size_t& i,
             static_cast<std::uint32_t>(d);
   }
   i += static_cast<std::size_t>(digits);
-  if (base == 8 || e == 'x') {
+  if (form.max == 0xFF) {
     if (value > 0xFF) return "octal escape value above 255";
     out += static_cast<char>(value);
     return nullptr;
   }
-  if ((value >= 0xD800 && value <= 0xDFFF) || value > kMaxRune) {
+  if ((value >= 0xD800 && value <= 0xDFFF) || value > form.max) {
     return "invalid code point in escape sequence";
   }
   appendRune(out, value);
@@ -94,13 +84,7 @@ Error appendUnquoted(std::string_view lit, std::string& out) {
   const std::size_t kept = out.size();
   std::size_t i = 0;
   while (i < body.size()) {
-    // The run of plain bytes stops at each byte beyond ASCII and at a NUL
-    // too; those are copied like the rest.
-    std::size_t special = goRunEnd<kGoStringByte>(body, i);
-    while (special < body.size() && body[special] != '\\' &&
-           body[special] != '"' && body[special] != '\n') {
-      special = goRunEnd<kGoStringByte>(body, special + 1);
-    }
+    const std::size_t special = findFirstOf<'\\', '"', '\n'>(body, i);
     out.append(body.substr(i, special - i));
     i = special;
     if (i == body.size()) break;

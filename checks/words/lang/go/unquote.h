@@ -6,12 +6,32 @@
 #ifndef WORDS_LANG_GO_UNQUOTE_H_
 #define WORDS_LANG_GO_UNQUOTE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/unicode.h"
 
 namespace words {
+
+// A numeric escape of Go literals, by the character after its backslash: an
+// octal digit is the first of three octal digits, x is followed by two hex
+// digits, u by four and U by eight; `max` is the largest value it may give.
+// `digits` is 0 for a character that begins no numeric escape.
+struct GoNumericEscape {
+  int digits = 0;
+  int base = 16;
+  std::uint32_t max = kMaxRune;
+};
+
+constexpr GoNumericEscape goNumericEscape(char32_t c) {
+  if (c >= '0' && c <= '7') return {3, 8, 255};
+  if (c == 'x') return {2, 16, 255};
+  if (c == 'u') return {4, 16, kMaxRune};
+  if (c == 'U') return {8, 16, kMaxRune};
+  return {};
+}
 
 // Appends the value of the Go string literal `lit` (quotes included, as the
 // tokenizer returns it) to `out`. A raw literal gives the bytes between its

@@ -20,7 +20,7 @@ namespace words {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Returns true iff byte `b` ends a run of plain bytes in a string: a quote,
 // a backslash, a control byte or a byte of a multi-byte sequence.
@@ -55,12 +55,12 @@ std::string describe(char c) {
 bool atLeastOne(std::string_view token) {
   std::size_t i = token[0] == '-' ? 1 : 0;
   const std::size_t intStart = i;
-  while (i < token.size() && isDigit(token[i])) ++i;
+  while (i < token.size() && isAsciiDigit(token[i])) ++i;
   const std::string_view intPart = token.substr(intStart, i - intStart);
   std::string_view fraction;
   if (i < token.size() && token[i] == '.') {
     const std::size_t start = ++i;
-    while (i < token.size() && isDigit(token[i])) ++i;
+    while (i < token.size() && isAsciiDigit(token[i])) ++i;
     fraction = token.substr(start, i - start);
   }
   long long exponent = 0;
@@ -268,8 +268,9 @@ Error JsonCursor::readLiteral() {
 // Reads one or more digits of the number that begins at `numberAt`.
 Error JsonCursor::readDigits(std::size_t numberAt) {
   if (atEnd()) return endInside("the number", numberAt);
-  if (!isDigit(src_[pos_])) return invalid("in a number, expecting a digit");
-  while (!atEnd() && isDigit(src_[pos_])) ++pos_;
+  if (!isAsciiDigit(src_[pos_]))
+    return invalid("in a number, expecting a digit");
+  while (!atEnd() && isAsciiDigit(src_[pos_])) ++pos_;
   return {};
 }
 
@@ -278,7 +279,7 @@ Error JsonCursor::readNumber(double* value) {
   if (src_[pos_] == '-') ++pos_;
   if (!atEnd() && src_[pos_] == '0') {
     ++pos_;
-    if (!atEnd() && isDigit(src_[pos_])) {
+    if (!atEnd() && isAsciiDigit(src_[pos_])) {
       return failAt("number with a leading zero", start);
     }
   } else if (Error err = readDigits(start)) {
