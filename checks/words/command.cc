@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/quote.h"
+#include "report/output.h"
 #include "report/report.h"
 
 namespace words {
@@ -47,8 +48,7 @@ constexpr std::string_view kUsage =
     "     wrong, or standard output could not be written\n";
 
 int print(std::ostream& out, const std::string& text) {
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
+  writeWhole(out, text);
   return 0;
 }
 

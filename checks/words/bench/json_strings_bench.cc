@@ -10,7 +10,7 @@
 #include <string>
 
 #include "extract/json_strings.h"
-#include "lang/json/reader.h"
+#include "testing/json_tree.h"
 
 namespace words {
 namespace {
@@ -39,22 +39,10 @@ std::string moduleJson(int commands) {
   return out + "  ]\n}\n";
 }
 
-// Hears every report of the reader and keeps nothing.
-class Deaf : public JsonListener {
- public:
-  void beginObject() override {}
-  void endObject() override {}
-  void beginArray() override {}
-  void endArray() override {}
-  void name(const JsonString&) override {}
-  void string(const JsonString&) override {}
-};
-
 void BM_ReadJson(benchmark::State& state) {
   const std::string src = moduleJson(static_cast<int>(state.range(0)));
-  Deaf deaf;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(readJson(src, deaf));
+    benchmark::DoNotOptimize(verifyJson(src));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(src.size()));

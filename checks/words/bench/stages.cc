@@ -21,6 +21,7 @@
 #include "messages/messages.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -41,10 +42,7 @@ Error gather(const std::string& root, std::vector<text>& texts,
     if (Error bad = file.extract(src, file.rel, strings)) {
       return wrap(file.rel, bad);
     }
-    const FileName name(file.rel);
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-      texts.push_back({name, strings.line(i), std::string(strings.s(i))});
-    }
+    appendRecords(strings, file.rel, texts);
     ++files;
     return {};
   });

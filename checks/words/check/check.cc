@@ -43,22 +43,16 @@ Outcome faultOutcome(std::string_view message) {
   return outcome;
 }
 
-// Returns the fault of a file whose link leads out of the catalogue whose
-// resolved root is `realRoot`; none for one that stays inside, and for one
-// that leads nowhere (reading it says why). Without a resolved root there
-// is nothing to compare with: the root itself cannot be reached, and
-// reading says so.
+// Returns the fault of a file (a module file that is a link, or a list at
+// the root, which may or may not be one) that resolves to a place out of
+// the catalogue whose resolved root is `realRoot`; none for one that stays
+// inside, and for one that leads nowhere (reading it says why). Without a
+// resolved root there is nothing to compare with: the root itself cannot be
+// reached, and reading says so.
 Error confine(const std::string& path, const std::string& realRoot) {
   if (realRoot.empty()) return {};
   auto [resolved, err] = resolvePath(path);
   if (err || liesWithin(resolved, realRoot)) return {};
-  return Error(outsideCatalogueMessage(path));
-}
-
-// The same for a list at the root, which may or may not be a link.
-Error confineList(const std::string& path, const std::string& realRoot) {
-  auto [resolved, err] = resolvePath(path);
-  if (err || realRoot.empty() || liesWithin(resolved, realRoot)) return {};
   return Error(outsideCatalogueMessage(path));
 }
 
@@ -164,7 +158,7 @@ Outcome evaluateRoot(const std::string& root) {
   const std::string realRoot = resolvePath(root.empty() ? "." : root).value;
 
   const std::string wordsPath = joinPath({root, "retired-words"});
-  if (Error err = confineList(wordsPath, realRoot)) {
+  if (Error err = confine(wordsPath, realRoot)) {
     return faultOutcome(err.message());
   }
   auto [words, listErr] = readList(wordsPath);
@@ -185,7 +179,7 @@ Outcome evaluateRoot(const std::string& root) {
   // retired word.
   const std::string linesPath = joinPath({root, "retired-lines"});
   Result<std::vector<retiredLine>> lines;
-  lines.err = confineList(linesPath, realRoot);
+  lines.err = confine(linesPath, realRoot);
   if (!lines.err) lines = readLines(linesPath);
 
   Totals totals;

@@ -20,8 +20,8 @@ option(WORDS_HARDEN
        "Harden the programs: fortified libc calls, stack protector, full RELRO"
        OFF)
 
-# Appends the hardening flags to every compiled target of DIR and of the
-# directories below it. The targets exist already, so the flags go onto each
+# Appends the hardening flags to every compiled target of DIR (this file is
+# included before any directory below it is added). The targets exist already, so the flags go onto each
 # target rather than onto the directory, whose options only reach targets
 # made after them.
 function(words_harden_targets dir)
@@ -37,10 +37,6 @@ function(words_harden_targets dir)
       set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS
                    -Wl,-z,relro,-z,now)
     endif()
-  endforeach()
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    words_harden_targets("${subdir}")
   endforeach()
 endfunction()
 

@@ -131,13 +131,6 @@ void checkGithubCommand(const Finding& f, std::string_view line) {
   FUZZ_CHECK(names == want, "exactly the properties file, line and title");
 }
 
-const JsonValue* member(const JsonValue& v, std::string_view name) {
-  for (const JsonMember& m : v.members) {
-    if (m.name == name) return &m.value;
-  }
-  return nullptr;
-}
-
 // Checks that `value` is a string, and that it is `want` when `want` is
 // valid UTF-8, which the writer keeps byte for byte (other bytes become
 // U+FFFD).
@@ -220,8 +213,9 @@ void checkReports(const Outcome& outcome) {
   }
   const std::string text = textReport(outcome);
   checkLineForm(outcome, text);
+  const std::vector<std::string_view> textLines = linesOf(text);
   for (std::size_t i = 0; i < outcome.findings.size(); ++i) {
-    FUZZ_CHECK(linesOf(text)[i] == outcome.findings[i].message,
+    FUZZ_CHECK(textLines[i] == outcome.findings[i].message,
                "the text form's lines are the finding lines");
   }
   const std::string github = githubReport(outcome);

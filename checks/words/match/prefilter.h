@@ -41,9 +41,6 @@ class Prefilter {
   // Returns true iff every byte of `s` is ASCII, read eight at a time.
   static bool isAscii(std::string_view s);
 
-  // The number of needles.
-  std::size_t size() const { return needleCount_; }
-
  private:
   // The automaton as it is built: a row of `classes_` transitions per state
   // (0 for none, as the root is no state's child), and the needles that end

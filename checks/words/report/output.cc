@@ -34,11 +34,14 @@ FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type c) {
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
+void writeWhole(std::ostream& stream, const std::string& text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+}
+
 int statusAfterOutput(int status, const Error& writeErr, std::ostream& err) {
   if (!writeErr || writeErr.errnum() == EPIPE) return status;
-  const std::string line = faultLine(writeErr.message()) + "\n";
-  err.write(line.data(), static_cast<std::streamsize>(line.size()));
-  err.flush();
+  writeWhole(err, faultLine(writeErr.message()) + "\n");
   return 2;
 }
 

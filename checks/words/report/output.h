@@ -38,6 +38,10 @@ class FdOutputBuffer : public std::streambuf {
   Error err_;
 };
 
+// Writes `text` whole and flushes; a failure stays in the stream's state
+// (and, for the programs' streams, in their buffers).
+void writeWhole(std::ostream& stream, const std::string& text);
+
 // Returns the status that a program ends with, given `status`, what its
 // work came to, and `writeErr`, the first failure to write its standard
 // output (or no error). With no failure, or with EPIPE (a reader that stops

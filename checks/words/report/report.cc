@@ -13,6 +13,7 @@
 #include "lang/json/writer.h"
 #include "messages/messages.h"
 #include "platform/ascii.h"
+#include "report/output.h"
 
 namespace words {
 
@@ -98,13 +99,6 @@ void writeResult(JsonWriter& json, const Finding& f) {
   json.close('}');
   json.close(']');
   json.close('}');
-}
-
-// Writes `report` whole and flushes; a failure stays in the stream's state
-// (and, for the programs' streams, in their buffers; see output.h).
-void writeWhole(std::ostream& stream, const std::string& report) {
-  stream.write(report.data(), static_cast<std::streamsize>(report.size()));
-  stream.flush();
 }
 
 }  // namespace

@@ -258,6 +258,13 @@ Error verifyJson(std::string_view src) {
   return readJson(src, deaf);
 }
 
+const JsonValue* member(const JsonValue& v, std::string_view name) {
+  for (const JsonMember& m : v.members) {
+    if (m.name == name) return &m.value;
+  }
+  return nullptr;
+}
+
 Result<std::vector<text>> treeJsonStrings(std::string_view src,
                                           std::string_view rel) {
   auto [top, err] = decodeJson(src);

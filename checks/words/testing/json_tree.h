@@ -76,6 +76,9 @@ Result<JsonValue> decodeJson(std::string_view src);
 // nothing: the product's reader's verdict, to hold against decodeJson's.
 Error verifyJson(std::string_view src);
 
+// Returns the member `name` of object `v`, or null when there is none.
+const JsonValue* member(const JsonValue& v, std::string_view name);
+
 // The description strings of the module.json `src` as the tree shows them:
 // the file decoded whole, the tree walked in order for the strings under
 // "description" members (jsonStrings tells which count), each with the line

@@ -13,6 +13,15 @@
 
 namespace words {
 
+// Appends the strings of `texts` to `out` as records of the file `name`.
+inline void appendRecords(const FileTexts& texts, const FileName& name,
+                          std::vector<text>& out) {
+  out.reserve(out.size() + texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out.push_back({name, texts.line(i), std::string(texts.s(i))});
+  }
+}
+
 // Returns the strings that `extract` finds in `src` as records whose `file`
 // is `rel`, with the extractor's fault.
 inline Result<std::vector<text>> recordsOf(Extractor extract,
@@ -21,11 +30,7 @@ inline Result<std::vector<text>> recordsOf(Extractor extract,
   FileTexts texts;
   Result<std::vector<text>> result;
   result.err = extract(src, rel, texts);
-  const FileName name{std::string(rel)};
-  result.value.reserve(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    result.value.push_back({name, texts.line(i), std::string(texts.s(i))});
-  }
+  appendRecords(texts, FileName(std::string(rel)), result.value);
   return result;
 }
 

@@ -1,19 +1,15 @@
 // Unit tests of the file system layer: whole-file and line reads (also
-// interrupted by signals and short), and the walk.
+// interrupted by signals), and the walk.
 #include "platform/fs.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "check/lists.h"

@@ -21,6 +21,7 @@
 #include "platform/path.h"
 #include "platform/unicode.h"
 #include "testing/fixtures.h"
+#include "testing/records.h"
 
 namespace words {
 namespace {
@@ -48,9 +49,7 @@ RunOutput checkInTurn(const std::string& root) {
     if (Error err = file.extract(src, file.rel, strings)) {
       return wrap(file.rel, err);
     }
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-      texts.push_back({file.rel, strings.line(i), std::string(strings.s(i))});
-    }
+    appendRecords(strings, file.rel, texts);
     ++files;
     return {};
   });

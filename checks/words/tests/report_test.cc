@@ -31,14 +31,6 @@ std::string stored(std::string_view name) {
   return content;
 }
 
-// Returns the member `name` of object `v`, or null when there is none.
-const JsonValue* member(const JsonValue& v, std::string_view name) {
-  for (const JsonMember& m : v.members) {
-    if (m.name == name) return &m.value;
-  }
-  return nullptr;
-}
-
 // Follows `names` down from `v`; a number among them picks an element.
 const JsonValue& follow(const JsonValue& v,
                         std::initializer_list<std::string_view> names) {
@@ -177,7 +169,7 @@ TEST_F(ReportCatalogueTest, GithubLinesEscapeMessagesAndProperties) {
   EXPECT_EQ(got.err, "");
 }
 
-TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesPointAtLineOne) {
+TEST_F(ReportCatalogueTest, SarifUrisAreEncodedAndUnknownLinesHaveNoRegion) {
   write("modules/m/a b%\u00e9\n.ts", "'flavor'");
   write("modules/m/module.json", R"({"description": "fl\u0061vor"})");
   auto [log, err] = decodeJson(runHere("sarif").out);

@@ -92,12 +92,6 @@ TEST_F(RunTest, WhatCannotBeReadEndsTheRun) {
   }
 }
 
-}  // namespace
-}  // namespace words
-
-namespace words {
-namespace {
-
 const std::string kWordSummary =
     " use(s) of a word the glossary retired (kelda/hq ADR 0244) \u2014 say it "
     "in the glossary's word\n";

@@ -6,7 +6,8 @@
 # and are shown only when the build fails. It installs nothing: tools/deps.sh
 # does. Extra arguments go to cmake's configure step;
 # CMAKE_BUILD_PARALLEL_LEVEL (default: the number of cores) sets how many
-# jobs compile at once.
+# jobs compile at once; BUILD_TARGETS (default: all) names the targets to
+# build, separated by blanks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -55,6 +56,9 @@ failed() {
 echo "build: configuring and building $shown with $jobs jobs" >&2
 cmake -S "$here" -B "$build" -G Ninja "$@" >>"$log" 2>&1 ||
   failed "configuring"
+targets=()
+for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
 # With pipefail the pipeline fails when the build does.
-cmake --build "$build" -j "$jobs" 2>&1 | progress || failed "building"
+cmake --build "$build" -j "$jobs" "${targets[@]}" 2>&1 | progress ||
+  failed "building"
 echo "build: built in $((SECONDS - start)) s" >&2

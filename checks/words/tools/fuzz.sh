@@ -15,16 +15,17 @@ seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 work=${FUZZ_WORK_DIR:-$build/work}
 
+targets=(script_strings json_strings lists match go_strings report)
+
 "$here/tools/deps.sh" clang libclang-rt-14-dev
-BUILD_DIR="$build" "$here/tools/build.sh" -DCMAKE_CXX_COMPILER=clang++ \
-  -DWORDS_FUZZ=ON
+BUILD_DIR="$build" BUILD_TARGETS="${targets[*]/#/fuzz_}" \
+  "$here/tools/build.sh" -DCMAKE_CXX_COMPILER=clang++ -DWORDS_FUZZ=ON
 
 # Each target with the longest input it is given: enough for the reader's
 # deepest nesting (json_strings) and for many lines and literals; the list
 # reader's input expands runs, so short inputs reach its longest lines.
 declare -A max_len=([script_strings]=16384 [json_strings]=32768 [lists]=4096
                     [match]=8192 [go_strings]=16384 [report]=4096)
-targets=(script_strings json_strings lists match go_strings report)
 
 rm -rf "$work"
 pids=()
