@@ -3,31 +3,44 @@
 #include "platform/error.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace words {
 
 Error::Error(std::string message)
-    : state_(std::make_shared<const State>(State{std::move(message), {}, 0})) {}
+    : state_(
+          std::make_shared<const State>(State{std::move(message), {}, 0, {}})) {
+}
 
 const std::string& Error::message() const {
   static const std::string kEmpty;
   return state_ ? state_->message : kEmpty;
 }
 
-Error Error::cause() const {
-  if (!state_ || !state_->cause) return Error();
-  return Error(state_->cause);
+const Error::State* Error::systemState() const {
+  const State* state = state_.get();
+  while (state != nullptr && state->errnum == 0) state = state->cause.get();
+  return state;
 }
 
-int Error::errnum() const { return state_ ? state_->errnum : 0; }
+int Error::errnum() const {
+  const State* state = systemState();
+  return state ? state->errnum : 0;
+}
+
+const std::string& Error::path() const {
+  static const std::string kEmpty;
+  const State* state = systemState();
+  return state ? state->path : kEmpty;
+}
 
 Error wrap(std::string_view context, Error cause) {
   std::string message(context);
   message += ": ";
   message += cause.message();
   return Error(std::make_shared<const Error::State>(
-      Error::State{std::move(message), cause.state_, 0}));
+      Error::State{std::move(message), cause.state_, 0, {}}));
 }
 
 std::string reasonOf(int errnum) {
@@ -49,7 +62,21 @@ Error osError(std::string_view op, std::string_view path, int errnum) {
   message += ": ";
   message += reasonOf(errnum);
   return Error(std::make_shared<const Error::State>(
-      Error::State{std::move(message), {}, errnum}));
+      Error::State{std::move(message), {}, errnum, std::string(path)}));
 }
+
+Error outOfMemoryError() {
+  static const Error kOutOfMemory(std::make_shared<const Error::State>(
+      Error::State{reasonOf(ENOMEM), {}, ENOMEM, {}}));
+  return kOutOfMemory;
+}
+
+namespace {
+
+// Makes the shared error while the program starts, while memory is there,
+// rather than at the first failure.
+[[maybe_unused]] const Error kMadeAtStart = outOfMemoryError();
+
+}  // namespace
 
 }  // namespace words

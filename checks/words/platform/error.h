@@ -1,5 +1,6 @@
 // Errors as values. An Error is empty (no error) or carries one message and,
-// when it was made by wrapping, the error it wraps (its cause). Every
+// when it was made by wrapping, the error it wraps (its cause), so that the
+// system's error behind any context stays known. Every
 // fallible operation of the check returns an Error or a Result<T>; nothing
 // throws across a module boundary.
 #ifndef WORDS_PLATFORM_ERROR_H_
@@ -25,29 +26,36 @@ class [[nodiscard]] Error {
   // The message; empty for no error.
   const std::string& message() const;
 
-  // The wrapped error, or an empty error when there is none.
-  Error cause() const;
-
-  // The system's error number for an error made by osError, else 0.
+  // The system's error number of the failed call behind this error: of
+  // this error when osError made it, else of the error it wraps, and so on
+  // down its causes; 0 when none of them was made by osError.
   int errnum() const;
+
+  // The path of that same failed call; empty when there is none.
+  const std::string& path() const;
 
  private:
   struct State {
     std::string message;
     std::shared_ptr<const State> cause;
     int errnum = 0;
+    std::string path;
   };
   explicit Error(std::shared_ptr<const State> state)
       : state_(std::move(state)) {}
 
+  // The first state down the causes that osError made, or null.
+  const State* systemState() const;
+
   friend Error wrap(std::string_view context, Error cause);
   friend Error osError(std::string_view op, std::string_view path, int errnum);
+  friend Error outOfMemoryError();
 
   std::shared_ptr<const State> state_;
 };
 
 // Returns an error whose message is "context: " followed by the cause's
-// message, with `cause` reachable through cause().
+// message, with the system's error behind `cause` kept (errnum, path).
 // REQUIRES: cause holds an error.
 Error wrap(std::string_view context, Error cause);
 
@@ -55,6 +63,11 @@ Error wrap(std::string_view context, Error cause);
 // being the system's description of `errnum` with its first letter lowered
 // ("open modules/a.go: permission denied").
 Error osError(std::string_view op, std::string_view path, int errnum);
+
+// Returns the error "cannot allocate memory" with errnum ENOMEM. It is made
+// once, as the program starts, and shared: making it allocates nothing, so
+// that a failed allocation can always be reported.
+Error outOfMemoryError();
 
 // Returns the system's description of `errnum` with its first letter
 // lowered ("no such file or directory").

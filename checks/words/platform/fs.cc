@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,26 +30,27 @@ class ReadFd {
 
   int fd() const { return fd_; }
 
-  // Opens `path` for reading. A pipe, a socket or a device is refused
-  // before it is opened: opening a pipe may wait for a writer, reading a
-  // device may never end, and opening one may do something. A directory is
-  // opened, and its first read fails. The file is opened without waiting
-  // (a pipe put in its place meanwhile cannot block) and examined again.
-  Error open(const std::string& path, PathKind kind) {
+  // Opens `place` for reading. A pipe, a socket or a device is refused
+  // before it is opened for reading: opening a pipe may wait for a writer,
+  // reading a device may never end, and opening one may do something. So
+  // a place that may be a link is first opened as a mere reference
+  // (O_PATH), which does nothing to what it names, and examined. A
+  // directory is opened, and its first read fails. The file is opened
+  // without waiting (a pipe put in its place meanwhile cannot block) and
+  // examined again.
+  Error open(const FilePlace& place) {
+    const std::string path(place.path);
     struct stat info;
-    const int noFollow = kind == PathKind::kRegular ? O_NOFOLLOW : 0;
-    if (kind == PathKind::kAny && ::stat(path.c_str(), &info) == 0 &&
-        !isReadable(info)) {
-      return notRegular(path);
+    if (place.links == Links::kBeneath || place.root == nullptr) {
+      const OpenFileSlot probeSlot;
+      const int probe = openPlace(place, path, O_PATH);
+      if (probe < 0) return osError("open", path, errno);
+      const bool readable = ::fstat(probe, &info) == 0 && isReadable(info);
+      ::close(probe);
+      if (!readable) return notRegular(path);
     }
     slot_ = std::make_unique<OpenFileSlot>();
-    fd_ =
-        openWaiting([&] {
-          const int fd = ::open(path.c_str(),
-                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow);
-          return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting asks
-        }) -
-        1;
+    fd_ = openPlace(place, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
       const int errnum = errno;
       slot_.reset();
@@ -78,8 +80,22 @@ class ReadFd {
   static bool isReadable(const struct stat& info) {
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
   }
+  // Opens `place` with `flags`, waiting for a descriptor when too many are
+  // open. Returns the descriptor, or -1 with errno set. REQUIRES: the caller
+  // holds an OpenFileSlot.
+  static int openPlace(const FilePlace& place, const std::string& path,
+                       int flags) {
+    return openWaiting([&] {
+             const int fd = place.root != nullptr
+                                ? openBeneath(place.root->beneath(), place.rel,
+                                              flags, place.links)
+                                : ::open(path.c_str(), flags | O_CLOEXEC);
+             return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting
+           }) -
+           1;
+  }
   static Error notRegular(const std::string& path) {
-    return Error("read " + path + ": not a regular file");
+    return osError("read", path, kNotRegularFile);
   }
 
   int fd_ = -1;
@@ -125,12 +141,13 @@ void FileBuffer::trim(std::size_t bytes) {
 // size the file had, plus one byte, so that the end of a file of that size
 // is seen without more room; a file that grows meanwhile is read on, each
 // time into twice the room.
-Error readFileInto(const std::string& path, FileBuffer& out, PathKind kind,
+Error readFileInto(const FilePlace& place, FileBuffer& out,
                    MemoryBudget* budget) {
   out.giveBack();
   out.size_ = 0;
   ReadFd file;
-  if (Error err = file.open(path, kind)) return err;
+  if (Error err = file.open(place)) return err;
+  const std::string_view path = place.path;
   if (budget != nullptr) {
     budget->take(file.size());
     out.budget_ = budget;
@@ -159,27 +176,82 @@ Error readFileInto(const std::string& path, FileBuffer& out, PathKind kind,
 
 Result<std::string> readFile(const std::string& path) {
   FileBuffer buffer;
-  if (Error err = readFileInto(path, buffer)) return {{}, err};
+  if (Error err = readFileInto({path}, buffer)) return {{}, err};
   return {std::string(buffer.view()), {}};
 }
 
-Result<std::string> resolvePath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(
-      ::realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved) return {{}, osError("resolve", path, errno)};
-  return {std::string(resolved.get()), {}};
+RootDir::RootDir() = default;
+
+RootDir::~RootDir() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-bool liesWithin(std::string_view resolved, std::string_view dir) {
-  if (!resolved.starts_with(dir)) return false;
-  if (resolved.size() == dir.size()) return true;
-  return dir.ends_with('/') || resolved[dir.size()] == '/';
+namespace {
+
+// Opens a directory whose path is longer than the system takes in one
+// call, a piece of whole names at a time, each piece from the directory
+// that the pieces before it lead to. Returns the descriptor, or -1 with
+// errno set.
+int openInPieces(const std::string& path, int flags) {
+  constexpr std::size_t kPiece = PATH_MAX / 2;
+  int dir = AT_FDCWD;  // closed when it is a descriptor of ours
+  std::size_t at = 0;
+  if (path.starts_with('/')) {
+    dir = ::open("/", flags);
+    if (dir < 0) return -1;
+    at = 1;
+  }
+  while (at < path.size()) {
+    std::size_t end = path.size();
+    if (path.size() - at > kPiece) {
+      end = path.rfind('/', at + kPiece);
+      if (end == std::string::npos || end < at) end = path.find('/', at);
+      if (end == std::string::npos) end = path.size();
+    }
+    const std::string piece = path.substr(at, end - at);
+    at = end + 1;
+    if (piece.empty()) continue;
+    const int next = ::openat(dir, piece.c_str(), flags);
+    const int errnum = errno;
+    if (dir >= 0) ::close(dir);
+    if (next < 0) {
+      errno = errnum;
+      return -1;
+    }
+    dir = next;
+  }
+  return dir == AT_FDCWD ? ::open(".", flags) : dir;
 }
 
-Error LineReader::open(const std::string& path) {
-  path_ = path;
+}  // namespace
+
+int RootDir::open(const std::string& path) {
+  slot_ = std::make_unique<OpenFileSlot>();
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  int fd = ::open(path.empty() ? "." : path.c_str(), kFlags);
+  if (fd < 0 && errno == ENAMETOOLONG) fd = openInPieces(path, kFlags);
+  if (fd < 0) {
+    const int errnum = errno;
+    slot_.reset();
+    return errnum;
+  }
+  fd_ = fd;
+  // What the kernel says the descriptor is; it only lets an absolute link
+  // through the root's own path lead below the root.
+  std::string real(PATH_MAX, '\0');
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), real.data(), real.size());
+  if (n > 0 && real[0] == '/' && static_cast<std::size_t>(n) < real.size()) {
+    real.resize(static_cast<std::size_t>(n));
+    realPath_ = std::move(real);
+  }
+  return 0;
+}
+
+Error LineReader::open(const FilePlace& place) {
+  path_ = std::string(place.path);
   auto file = std::make_unique<ReadFd>();
-  if (Error err = file->open(path, PathKind::kAny)) return err;
+  if (Error err = file->open(place)) return err;
   file_ = std::move(file);
   return {};
 }

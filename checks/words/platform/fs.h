@@ -1,27 +1,72 @@
 // The only code that touches the file system: reading a whole file, reading
 // a file line by line with a limit on a line's length, writing a file,
-// resolving links, the directory walk, and temporary directories. Every
-// failure comes back as an Error of the form "OP PATH: reason" (see
-// osError). Files are opened within the budget of open_files.h.
+// listing a directory for a walk, and temporary directories. What stands
+// below a root held open (RootDir) is opened from it, so that what is
+// opened is what the walk listed (beneath.h). Every failure comes back as an
+// Error of the form "OP PATH: reason" (see osError). Files are opened within
+// the budget of open_files.h.
 #ifndef WORDS_PLATFORM_FS_H_
 #define WORDS_PLATFORM_FS_H_
 
+#include <cerrno>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/beneath.h"
 #include "platform/error.h"
 #include "platform/memory.h"
 
 namespace words {
 
-// What a reader knows of a path before it opens it.
-enum class PathKind {
-  kAny,      // anything: a link is followed, and the target examined first
-  kRegular,  // a regular file by its directory's listing, not a link
+class OpenFileSlot;
+
+// The failures whose reasons are the check's own rather than the system's:
+// they come back as errors of osError with these numbers (Error::errnum),
+// and the lines that name them are worded where the check's lines are made.
+enum FsRefusal : int {
+  // A pipe, a socket or a device, which is never opened for reading.
+  kNotRegularFile = ENODEV,
+  // A link that leads out of the root below which it was opened.
+  kOutsideRoot = EXDEV,
+};
+
+// A directory held open as the root below which paths are opened.
+class RootDir {
+ public:
+  RootDir();
+  ~RootDir();
+  RootDir(const RootDir&) = delete;
+  RootDir& operator=(const RootDir&) = delete;
+
+  // Opens the directory at `path` ("" is the working directory), following
+  // the links in `path` itself: the root is where the caller points. A path
+  // longer than the system takes in one call is opened a piece at a time.
+  // Returns the system's error number, or 0.
+  int open(const std::string& path);
+
+  // The descriptor, and the root's path with its links resolved (empty
+  // when unknown). REQUIRES: open succeeded.
+  Beneath beneath() const { return {fd_, realPath_}; }
+
+ private:
+  int fd_ = -1;
+  std::string realPath_;
+  std::unique_ptr<OpenFileSlot> slot_;
+};
+
+// A file or directory to open: `path` is how messages name it; with a
+// root, `rel` (the same place, relative to the root) is what is opened,
+// from the root's descriptor, meeting links as `links` says. Without a
+// root, `path` is opened as it stands and links are followed. The views
+// must outlive the call they are passed to.
+struct FilePlace {
+  std::string_view path;
+  const RootDir* root = nullptr;
+  std::string_view rel = {};
+  Links links = Links::kBeneath;
 };
 
 // The bytes of one file, in a buffer that is reused from file to file: it
@@ -31,6 +76,8 @@ class FileBuffer {
  public:
   // The bytes of the file last read.
   std::string_view view() const { return {data_.get(), size_}; }
+  // How many bytes it holds room for.
+  std::size_t capacity() const { return capacity_; }
   // Gives the memory back when it holds more than `bytes`.
   void trim(std::size_t bytes);
   // Gives back to its budget what reading the last file took from it.
@@ -38,8 +85,8 @@ class FileBuffer {
   ~FileBuffer() { giveBack(); }
 
  private:
-  friend Error readFileInto(const std::string& path, FileBuffer& out,
-                            PathKind kind, MemoryBudget* budget);
+  friend Error readFileInto(const FilePlace& place, FileBuffer& out,
+                            MemoryBudget* budget);
   // Makes room for `bytes` in all, keeping the bytes read so far.
   void reserve(std::size_t bytes);
 
@@ -50,35 +97,26 @@ class FileBuffer {
   std::size_t taken_ = 0;
 };
 
-// Reads the whole file at `path` into `out`, replacing what it held. Reads
+// Reads the whole file at `place` into `out`, replacing what it held. Reads
 // until the end of the file, resuming reads that a signal interrupts and going
 // on after short ones, so nothing of the file is lost. Errors: "open PATH: …"
-// when it cannot be opened; "read PATH: …" when a read fails (a directory gives
-// "read PATH: is a directory"); "read PATH: not a regular file" for a pipe, a
-// socket or a device, which is never opened (it might never end, and opening a
-// device may do something); "read PATH: cannot allocate memory" when the file
-// does not fit in memory. With PathKind::kRegular a link found in the path's
-// place is not followed ("open PATH: too many levels of symbolic links").
+// when it cannot be opened (kOutsideRoot for a link that leads out of the
+// root, ELOOP for a link where Links::kNone allows none); "read PATH: …" when
+// a read fails (a directory gives "read PATH: is a directory"); "read PATH: …"
+// with kNotRegularFile for a pipe, a socket or a device, which is never
+// opened for reading (it might never end, and opening a device may do
+// something); "read PATH: cannot allocate memory" when the file does not fit
+// in memory.
 //
 // With a budget, the file's size is taken from it once the file is open
 // (waiting while others hold the budget) and held until out.giveBack(), so
 // that the files all callers hold at once, and what is made of them, stay
 // within it.
-Error readFileInto(const std::string& path, FileBuffer& out,
-                   PathKind kind = PathKind::kAny,
+Error readFileInto(const FilePlace& place, FileBuffer& out,
                    MemoryBudget* budget = nullptr);
 
 // Returns the whole content of the file at `path`, as readFileInto.
 Result<std::string> readFile(const std::string& path);
-
-// Returns the absolute path that `path` names with every symbolic link in
-// it followed. Errors: "resolve PATH: …" (a dangling link gives "no such
-// file or directory").
-Result<std::string> resolvePath(const std::string& path);
-
-// Returns true iff the resolved path `resolved` is `dir` or lies below it.
-// REQUIRES: both come from resolvePath.
-bool liesWithin(std::string_view resolved, std::string_view dir);
 
 class ReadFd;
 
@@ -90,9 +128,9 @@ class LineReader {
   // The longest line accepted, in bytes, not counting its line feed.
   static constexpr std::size_t kMaxLine = 65535;
 
-  // Opens `path`. Errors: "open PATH: …", and "read PATH: not a regular
-  // file" for a pipe, a socket or a device (as readFileInto).
-  Error open(const std::string& path);
+  // Opens `place`. Errors: "open PATH: …", and "read PATH: …" with
+  // kNotRegularFile for a pipe, a socket or a device (as readFileInto).
+  Error open(const FilePlace& place);
 
   // Stores the next line in `line` and returns true, or returns false at
   // the end of the file or on a fault. After false, err() tells which:
@@ -131,35 +169,19 @@ struct DirEntry {
   bool isLink;       // a symbolic link
 };
 
-// Returns the entries of the directory at `path`, sorted in ascending byte
+// Returns the entries of the directory at `dir`, sorted in ascending byte
 // order of names, "." and ".." left out. The type of each comes from the
 // listing itself; only where the listing cannot tell is the entry examined
 // with lstat. Errors: "open PATH: …", "readdirent PATH: …", "lstat
 // PATH/NAME: …".
-Result<std::vector<DirEntry>> listDirectory(const std::string& path);
+Result<std::vector<DirEntry>> listDirectory(const FilePlace& dir);
 
-// Returns the entry that `path` names, examined without following a link.
-// Errors: "lstat PATH: …".
-Result<DirEntry> examine(const std::string& path);
+// Returns the entry at `place`, examined without following a link in its
+// last name. Errors: "lstat PATH: …".
+Result<DirEntry> examine(const FilePlace& place);
 
 // What the visit step asks of the walk after a directory.
 enum class Visit { kDescend, kSkip };
-
-// The visit step: called with an entry's path, the entry (null when the
-// start path could not be examined) and a failure of the walk (empty when
-// there is none). A returned error ends the walk.
-using VisitFn = std::function<Result<Visit>(
-    const std::string& path, const DirEntry* entry, const Error& failure)>;
-
-// Walks the tree at `start` depth first, each directory visited before what
-// it holds and its entries taken in ascending byte order of names. Symbolic
-// links are never followed: a link is visited as an entry that is not a
-// directory, also when it is the start path. When the start path cannot be
-// examined, visit gets it with no entry and the failure "lstat PATH: …";
-// when a directory cannot be opened or listed, visit gets the directory a
-// second time with the failure "open PATH: …" or "readdirent PATH: …".
-// Returns the first error that visit returns, or an empty error.
-Error walkTree(const std::string& start, const VisitFn& visit);
 
 // Makes a fresh directory below $TMPDIR (or /tmp) and returns its path.
 Result<std::string> makeTempDir(std::string_view prefix);

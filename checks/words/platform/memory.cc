@@ -25,4 +25,16 @@ void MemoryBudget::give(std::size_t bytes) {
   freed_.notify_all();
 }
 
+bool MemoryBudget::keep(std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (held_ + kept_ + bytes > total_) return false;
+  kept_ += bytes;
+  return true;
+}
+
+void MemoryBudget::unkeep(std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  kept_ -= bytes;
+}
+
 }  // namespace words

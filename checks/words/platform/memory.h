@@ -16,7 +16,10 @@ namespace words {
 // and gives it back after, so that what all hold at once stays within the
 // budget. A thread that needs more than is left waits, unless no other
 // holds any: then it takes what it needs, however much, so that one large
-// need never waits for ever.
+// need never waits for ever. Beside that, a thread may keep memory idle
+// between uses (a buffer for the next file) as long as what is taken and
+// kept fits in the budget; kept memory never makes take() wait, since an
+// idle thread may never come back to give it up.
 class MemoryBudget {
  public:
   explicit MemoryBudget(std::size_t bytes) : total_(bytes) {}
@@ -28,11 +31,19 @@ class MemoryBudget {
   // Gives `bytes` back. REQUIRES: taken before.
   void give(std::size_t bytes);
 
+  // Returns true iff `bytes` more may be kept idle: what is taken and kept
+  // with them stays within the budget; they are then counted as kept until
+  // unkeep(bytes). Nothing waits. A caller refused gives its memory up.
+  bool keep(std::size_t bytes);
+  // Stops counting `bytes` as kept. REQUIRES: kept before.
+  void unkeep(std::size_t bytes);
+
  private:
   std::mutex mutex_;
   std::condition_variable freed_;
   std::size_t total_;
   std::size_t held_ = 0;
+  std::size_t kept_ = 0;
 };
 
 // Has the allocator give blocks of 1 MB or more back when they are freed.

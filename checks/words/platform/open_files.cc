@@ -9,16 +9,20 @@
 
 namespace words {
 
+std::size_t OpenFiles::sizeForLimit(std::size_t limit) {
+  if (limit == 0) return 64;
+  return std::clamp<std::size_t>(limit > 3 ? (limit - 3) / 2 : 1, 1, 64);
+}
+
 namespace {
 
 std::size_t budgetOfLimit() {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
       limit.rlim_cur == RLIM_INFINITY) {
-    return 64;
+    return OpenFiles::sizeForLimit(0);
   }
-  const auto cur = static_cast<std::size_t>(limit.rlim_cur);
-  return std::clamp<std::size_t>(cur > 3 ? (cur - 3) / 2 : 1, 1, 64);
+  return OpenFiles::sizeForLimit(static_cast<std::size_t>(limit.rlim_cur));
 }
 
 }  // namespace

@@ -17,8 +17,18 @@ namespace words {
 
 class OpenFiles {
  public:
-  // The one budget of the process.
+  // A budget of `size` places. The file-system code uses the one of the
+  // process, get().
+  explicit OpenFiles(std::size_t size) : size_(size) {}
+
+  // The one budget of the process: sizeForLimit of its limit on open
+  // descriptors.
   static OpenFiles& get();
+
+  // Returns the places of a budget under a limit of `limit` open
+  // descriptors (0 for no limit): half of those above the standard three,
+  // between 1 and 64, so that what other code opens keeps the rest.
+  static std::size_t sizeForLimit(std::size_t limit);
 
   // Waits for a place in the budget and takes it.
   void acquire();
@@ -32,8 +42,6 @@ class OpenFiles {
   bool waitToRetry(int errnum);
 
  private:
-  explicit OpenFiles(std::size_t size) : size_(size) {}
-
   // Takes a place if one is free.
   bool tryAcquire();
 

@@ -1,21 +1,204 @@
-// How many threads the process may run at once: the processors of its
-// affinity mask, which taskset and container limits narrow, rather than
-// every processor of the machine.
+// The ordered walk's tree and its taker: the start examined, directories
+// listed into nodes, and the results taken in walk order, each node
+// dropped once passed. How a node's state moves, and who may touch it, is
+// in ordered_walk_core.h.
 #include "platform/ordered_walk.h"
 
-#include <sched.h>
+#include <new>
+#include <system_error>
 
-#include <algorithm>
+#include "platform/ordered_walk_core.h"
 
 namespace words {
 
-std::size_t hardwareThreads() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return static_cast<std::size_t>(count);
+Error OrderedWalkCore::run(const RootDir& root, const std::string& startRel,
+                           const std::string& start, std::size_t threads,
+                           const WalkFns::Take& take) {
+  rootDir_ = &root;
+  auto [entry, err] = examine({start, &root, startRel, Links::kNone});
+  if (err) return err;
+  root_ = std::make_shared<Node>();
+  root_->path = start;
+  root_->rel = startRel;
+  root_->entry = entry;
+  if (entry.isDir) {
+    root_->kind = Node::kDir;
+    if (auto [visit, enterErr] = enter_(start, entry); enterErr) {
+      return enterErr;
+    } else if (visit == Visit::kSkip) {
+      return {};
+    }
+  } else if (Error pickErr = prepare(*root_); pickErr) {
+    return pickErr;
   }
-  return std::max(1u, std::thread::hardware_concurrency());
+  queue_.push(root_);
+  queued_.store(1, std::memory_order_relaxed);
+  threads_ = threads;
+  for (std::size_t i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this, i] { workLoop(i); });
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the taker does what is left
+    }
+  }
+  Error fault = takeAll(*root_, take);
+  stop();
+  dropAll();
+  return fault;
+}
+
+OrderedWalkCore::~OrderedWalkCore() {
+  stop();
+  dropAll();
+}
+
+Error OrderedWalkCore::prepare(Node& node) {
+  auto [item, err] = pick_(node.path, node.entry);
+  if (err) return err;
+  node.item = std::move(item);
+  return {};
+}
+
+void OrderedWalkCore::list(Node& dir) {
+  auto [entries, err] =
+      listDirectory({dir.path, rootDir_, dir.rel, Links::kNone});
+  if (err) {
+    dir.fault = err;
+    return;
+  }
+  for (DirEntry& entry : entries) {
+    auto child = std::make_shared<Node>();
+    child->key = dir.key;
+    child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
+    child->path =
+        dir.path == "/" ? "/" + entry.name : dir.path + "/" + entry.name;
+    child->rel = dir.rel + "/" + entry.name;
+    child->entry = std::move(entry);
+    if (child->entry.isDir) {
+      auto [visit, enterErr] = enter_(child->path, child->entry);
+      if (enterErr) {
+        child->kind = Node::kFault;
+        child->fault = enterErr;
+      } else if (visit == Visit::kSkip) {
+        continue;
+      } else {
+        child->kind = Node::kDir;
+      }
+    } else if (Error pickErr = prepare(*child); pickErr) {
+      child->kind = Node::kFault;
+      child->fault = pickErr;
+    } else if (!child->item) {
+      continue;
+    }
+    dir.children.push_back(std::move(child));
+  }
+}
+
+void OrderedWalkCore::runNode(Node& node, std::size_t worker) {
+  if (node.kind == Node::kDir) {
+    bool outOfMemory = false;
+    try {
+      list(node);
+    } catch (const std::bad_alloc&) {
+      node.children.clear();
+      outOfMemory = true;
+    }
+    if (outOfMemory) {
+      // On a worker nothing may escape: the fault names the directory
+      // when there is room to say so, and is the shared error else.
+      node.fault = outOfMemoryError();
+      try {
+        node.fault = osError("readdirent", node.path, ENOMEM);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } else if (node.kind == Node::kWork) {
+    work_(*node.item, worker);
+  }
+}
+
+void OrderedWalkCore::await(Node& node) {
+  Node::State state = node.state.load();
+  while (state == Node::kWaiting || state == Node::kClaimed) {
+    if (node.state.compare_exchange_weak(state, Node::kRunning)) {
+      runNode(node, workers_.size());
+      finish(node);
+      return;
+    }
+  }
+  // A node seen done has its result or children in view: the lock is
+  // only for sleeping, and taking it for every node would make the taker
+  // queue behind the workers on it, once per entry.
+  if (node.state.load() == Node::kDone) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitingFor_.store(&node);
+  done_.wait(lock, [&] { return node.state.load() == Node::kDone; });
+  waitingFor_.store(nullptr);
+}
+
+Error OrderedWalkCore::takeAll(Node& start, const WalkFns::Take& take) {
+  struct Frame {
+    Node* dir;
+    std::size_t next = 0;  // the child to take next
+  };
+  std::vector<Frame> frames;
+  for (Node* node = &start;;) {
+    if (node != nullptr) {
+      if (node->kind == Node::kFault) return node->fault;
+      await(*node);
+      if (node->kind == Node::kWork) {
+        const bool more = take(*node->item);
+        node->item.reset();
+        passed(*node);
+        if (!more) return {};
+      } else {
+        passed(*node);
+        if (node->fault) return node->fault;
+        frames.push_back({node});
+      }
+    }
+    if (frames.empty()) return {};
+    Frame& top = frames.back();
+    if (top.next > 0) top.dir->children[top.next - 1].reset();
+    if (top.next == top.dir->children.size()) {
+      frames.pop_back();
+      node = nullptr;
+      continue;
+    }
+    node = top.dir->children[top.next++].get();
+  }
+}
+
+void OrderedWalkCore::dropAll() {
+  std::vector<std::shared_ptr<Node>> pending;
+  while (!queue_.empty()) {
+    pending.push_back(queue_.top());
+    queue_.pop();
+  }
+  if (root_) pending.push_back(std::move(root_));
+  while (!pending.empty()) {
+    std::shared_ptr<Node> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children) {
+      if (child) pending.push_back(std::move(child));
+    }
+    node->children.clear();
+  }
+}
+
+void OrderedWalkCore::passed(const Node& node) {
+  if (!node.byWorker) return;
+  if (ahead_.fetch_sub(1) == kAhead && idle_.load() > 0) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    ready_.notify_one();
+  }
+}
+
+Error runOrderedWalk(const RootDir& root, const std::string& startRel,
+                     const std::string& start, std::size_t threads,
+                     const WalkFns& fns) {
+  OrderedWalkCore walk(fns);
+  return walk.run(root, startRel, start, threads, fns.take);
 }
 
 }  // namespace words

@@ -9,7 +9,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
-#include <exception>
+#include <cstdlib>
 #include <new>
 
 #include "platform/ascii.h"
@@ -139,19 +139,45 @@ std::size_t RegexSubject::searchedOffset(std::size_t at) const {
   return repaired_ ? mapOffset(at, false) : at;
 }
 
-Regex::Regex(std::string_view pattern) : pattern_(pattern) {
-  RE2::Options options;
-  options.set_log_errors(false);  // the error is reported as a value
+namespace {
+
+// The room that compiling a pattern may take, at most, per byte of the
+// pattern: its parse, its simplified form and the compiler's own (65535
+// letters that fold three ways take about 40 MB).
+constexpr std::size_t kCompileBytesPerByte = 1024;
+
+// Returns true iff `bytes` of memory can be had now. RE2 does not unwind
+// cleanly from a failed allocation (its walkers complain on standard error
+// and may leave half-built state), so a large compile is begun only when
+// the room it may take is there: asked for, and at once given back.
+bool roomFor(std::size_t bytes) {
+  void* room = std::malloc(bytes);
+  std::free(room);
+  return room != nullptr;
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern) {
   try {
+    pattern_ = pattern;
+    if (!roomFor(pattern.size() * kCompileBytesPerByte)) {
+      error_ = outOfMemoryError();
+      return;
+    }
+    RE2::Options options;
+    options.set_log_errors(false);  // the error is reported as a value
+    options.set_max_mem(kMaxMemory);
     auto re = std::make_unique<RE2>(re2::StringPiece(pattern), options);
     if (re->ok()) {
       groups_ = re->NumberOfCapturingGroups();
       re_ = std::move(re);
     } else {
-      error_ = re->error();
+      error_ = Error(re->error());
     }
-  } catch (const std::exception& e) {
-    error_ = e.what();
+  } catch (const std::bad_alloc&) {
+    re_.reset();
+    error_ = outOfMemoryError();
   }
 }
 
@@ -161,46 +187,59 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 
 std::vector<Span> Regex::search(std::string_view s) const {
   if (re_ == nullptr) return {};
-  const RegexSubject subject(s);
+  try {
+    const RegexSubject subject(s);
+    return find(subject, 0, false).value;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+Result<std::vector<Span>> Regex::search(const RegexSubject& subject) const {
   return find(subject, 0, false);
 }
 
-std::vector<Span> Regex::search(const RegexSubject& subject) const {
-  return find(subject, 0, false);
-}
-
-std::vector<Span> Regex::matchAt(const RegexSubject& subject,
-                                 std::size_t at) const {
+Result<std::vector<Span>> Regex::matchAt(const RegexSubject& subject,
+                                         std::size_t at) const {
   return find(subject, subject.searchedOffset(at), true);
 }
 
-std::vector<Span> Regex::find(const RegexSubject& subject, std::size_t from,
-                              bool anchored) const {
+Result<std::vector<Span>> Regex::find(const RegexSubject& subject,
+                                      std::size_t from, bool anchored) const {
   if (re_ == nullptr) return {};
-  const std::string_view searched = subject.searched();
-  const re2::StringPiece piece(searched.data(), searched.size());
-  std::vector<re2::StringPiece> found(static_cast<std::size_t>(groups_) + 1);
-  if (!re_->Match(piece, from, piece.size(),
-                  anchored ? RE2::ANCHOR_START : RE2::UNANCHORED, found.data(),
-                  static_cast<int>(found.size()))) {
-    return {};
+  try {
+    const std::string_view searched = subject.searched();
+    const re2::StringPiece piece(searched.data(), searched.size());
+    std::vector<re2::StringPiece> found(static_cast<std::size_t>(groups_) + 1);
+    if (!re_->Match(piece, from, piece.size(),
+                    anchored ? RE2::ANCHOR_START : RE2::UNANCHORED,
+                    found.data(), static_cast<int>(found.size()))) {
+      return {};
+    }
+    std::vector<Span> spans(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (found[i].data() == nullptr) continue;  // the group took no part
+      const auto begin =
+          static_cast<std::size_t>(found[i].data() - piece.data());
+      spans[i] = {subject.original(begin),
+                  subject.original(begin + found[i].size())};
+    }
+    return {std::move(spans), {}};
+  } catch (const std::bad_alloc&) {
+    return {{}, outOfMemoryError()};
   }
-  std::vector<Span> spans(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].data() == nullptr) continue;  // the group took no part
-    const auto begin = static_cast<std::size_t>(found[i].data() - piece.data());
-    spans[i] = {subject.original(begin),
-                subject.original(begin + found[i].size())};
-  }
-  return spans;
 }
 
 bool Regex::matches(std::string_view s) const {
   if (re_ == nullptr) return false;
-  const RegexSubject subject(s);
-  const std::string_view searched = subject.searched();
-  return re_->Match(re2::StringPiece(searched.data(), searched.size()), 0,
-                    searched.size(), RE2::UNANCHORED, nullptr, 0);
+  try {
+    const RegexSubject subject(s);
+    const std::string_view searched = subject.searched();
+    return re_->Match(re2::StringPiece(searched.data(), searched.size()), 0,
+                      searched.size(), RE2::UNANCHORED, nullptr, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 std::string quoteLiteral(std::string_view s) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace re2 {
 class RE2;
 }  // namespace re2
@@ -65,11 +67,18 @@ class RegexSubject {
 // folding, `\w` included (so under (?i) U+017F and U+212A are word
 // characters). A byte that is not part of valid UTF-8 is searched as U+FFFD:
 // a negated class matches it, and so does a literal U+FFFD.
+// The engine's memory is bounded: a pattern whose compiled form would take
+// more than kMaxMemory does not compile, and a search whose states would
+// take more falls back to a slower search within the bound.
 // Construction never throws; a pattern that does not compile (a syntax error,
-// or a pattern that is not valid UTF-8) gives an expression that is not ok()
-// and matches nothing.
+// a pattern that is not valid UTF-8, one too large for kMaxMemory, or memory
+// that ran out) gives an expression that is not ok() and matches nothing.
 class Regex {
  public:
+  // The most memory that one expression's compiled form and its search
+  // states take.
+  static constexpr std::int64_t kMaxMemory = std::int64_t{8} << 20;
+
   // Compiles `pattern`.
   explicit Regex(std::string_view pattern);
   ~Regex();
@@ -81,8 +90,10 @@ class Regex {
   // Returns true iff the pattern compiled.
   bool ok() const { return re_ != nullptr; }
 
-  // The reason the pattern did not compile; empty when ok().
-  const std::string& error() const { return error_; }
+  // Why the pattern did not compile, or no error when ok(): the engine's
+  // reason ("missing ): (", "pattern too large - compile failed"), or
+  // "cannot allocate memory" with errnum ENOMEM.
+  const Error& error() const { return error_; }
 
   // The pattern as given.
   const std::string& pattern() const { return pattern_; }
@@ -90,11 +101,13 @@ class Regex {
   // Returns the first match in `s`: element 0 is the whole match, element i
   // the i-th capturing group, offsets into `s` itself (also where `s` holds
   // bytes that are not valid UTF-8). Returns an empty vector when nothing
-  // matches or the pattern did not compile.
+  // matches, the pattern did not compile, or memory ran out.
   std::vector<Span> search(std::string_view s) const;
 
-  // The same for a subject made ready once.
-  std::vector<Span> search(const RegexSubject& subject) const;
+  // The same for a subject made ready once, telling a search that could
+  // not be done from one that found nothing: the error is "cannot allocate
+  // memory" (errnum ENOMEM) when memory ran out, with no spans.
+  Result<std::vector<Span>> search(const RegexSubject& subject) const;
 
   // Returns the match that begins at byte `at` of the subject's string, as
   // search() gives spans, or an empty vector when none begins there. The
@@ -103,19 +116,20 @@ class Regex {
   // The cost grows with the length of the match tried, not with the
   // string's, so trying each of many places is cheap where a search of the
   // whole string is not (a long, repetitive pattern makes the engine's
-  // search quadratic). REQUIRES: `at` <= the string's length and begins a
-  // character (or is an invalid byte).
-  std::vector<Span> matchAt(const RegexSubject& subject, std::size_t at) const;
+  // search quadratic). Errors as for search. REQUIRES: `at` <= the string's
+  // length and begins a character (or is an invalid byte).
+  Result<std::vector<Span>> matchAt(const RegexSubject& subject,
+                                    std::size_t at) const;
 
   // Returns true iff the expression matches anywhere in `s`.
   bool matches(std::string_view s) const;
 
  private:
-  std::vector<Span> find(const RegexSubject& subject, std::size_t from,
-                         bool anchored) const;
+  Result<std::vector<Span>> find(const RegexSubject& subject, std::size_t from,
+                                 bool anchored) const;
 
   std::string pattern_;
-  std::string error_;
+  Error error_;
   std::unique_ptr<re2::RE2> re_;
   int groups_ = 0;
 };

@@ -215,4 +215,8 @@ bool isPrintable(char32_t r) {
   return c >= UTF8PROC_CATEGORY_LU && c <= UTF8PROC_CATEGORY_SO;
 }
 
+bool isFormat(char32_t r) {
+  return r >= 0x80 && categoryOf(r) == UTF8PROC_CATEGORY_CF;
+}
+
 }  // namespace words

@@ -73,6 +73,10 @@ bool isDigit(char32_t r);   // category Nd
 // Returns true iff `r` is a letter, mark, number, punctuation or symbol
 // (categories L, M, N, P, S) or the ASCII space.
 bool isPrintable(char32_t r);
+// Returns true iff `r` is a format character (category Cf): U+00AD, U+200B
+// to U+200F, U+2060, U+FEFF, the bidirectional controls and the like, which
+// a text does not show.
+bool isFormat(char32_t r);
 
 }  // namespace words
 

@@ -1,13 +1,16 @@
-// The directory walk over POSIX calls: each directory is listed whole,
-// sorted by name and closed before what it holds is visited, so the walk
-// holds at most one directory open however deep the tree is. Reading files
-// is fs.cc's.
+// Listing a directory and examining an entry over POSIX calls, for the
+// walk: each directory is listed whole, sorted by name and closed before
+// what it holds is visited, so a walk holds at most one directory open
+// however deep the tree is. Reading files is fs.cc's.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/fs.h"
@@ -24,11 +27,26 @@ struct DirCloser {
 
 }  // namespace
 
-Result<std::vector<DirEntry>> listDirectory(const std::string& path) {
+Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
+  const std::string path(place.path);
   const OpenFileSlot slot;
-  std::unique_ptr<DIR, DirCloser> dir(
-      openWaiting([&] { return ::opendir(path.c_str()); }));
-  if (!dir) return {{}, osError("open", path, errno)};
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
+  const int fd = openWaiting([&] {
+                   const int opened =
+                       place.root != nullptr
+                           ? openBeneath(place.root->beneath(), place.rel,
+                                         kFlags, place.links)
+                           : ::open(path.c_str(), kFlags | O_CLOEXEC);
+                   return opened + 1;  // 0 for a failure, as openWaiting asks
+                 }) -
+                 1;
+  if (fd < 0) return {{}, osError("open", path, errno)};
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    const int errnum = errno;
+    ::close(fd);
+    return {{}, osError("open", path, errnum)};
+  }
   std::vector<DirEntry> entries;
   for (;;) {
     errno = 0;
@@ -43,10 +61,9 @@ Result<std::vector<DirEntry>> listDirectory(const std::string& path) {
     bool isRegular = e->d_type == DT_REG;
     bool isLink = e->d_type == DT_LNK;
     if (e->d_type == DT_UNKNOWN) {
-      const std::string child = path + "/" + std::string(name);
       struct stat info;
-      if (::lstat(child.c_str(), &info) != 0) {
-        return {{}, osError("lstat", child, errno)};
+      if (::fstatat(fd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {{}, osError("lstat", path + "/" + std::string(name), errno)};
       }
       isDir = S_ISDIR(info.st_mode);
       isRegular = S_ISREG(info.st_mode);
@@ -60,44 +77,37 @@ Result<std::vector<DirEntry>> listDirectory(const std::string& path) {
   return {std::move(entries), {}};
 }
 
-Result<DirEntry> examine(const std::string& path) {
+Result<DirEntry> examine(const FilePlace& place) {
+  const std::string path(place.path);
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) {
-    return {{}, osError("lstat", path, errno)};
+  int failed;
+  if (place.root == nullptr) {
+    failed = ::lstat(path.c_str(), &info);
+  } else {
+    // The last name is examined in the directory that the others lead to,
+    // itself opened below the root.
+    const std::string_view rel = place.rel;
+    const std::size_t slash = rel.rfind('/');
+    const std::string name(
+        slash == std::string_view::npos ? rel : rel.substr(slash + 1));
+    const int rootFd = place.root->beneath().fd;
+    int dir = rootFd;
+    std::optional<OpenFileSlot> slot;
+    if (slash != std::string_view::npos) {
+      slot.emplace();
+      dir = openBeneath(place.root->beneath(), rel.substr(0, slash),
+                        O_PATH | O_DIRECTORY, place.links);
+      if (dir < 0) return {{}, osError("lstat", path, errno)};
+    }
+    failed = ::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+    const int errnum = errno;
+    if (dir != rootFd) ::close(dir);
+    errno = errnum;
   }
+  if (failed != 0) return {{}, osError("lstat", path, errno)};
   return {{baseName(path), S_ISDIR(info.st_mode), S_ISREG(info.st_mode),
            S_ISLNK(info.st_mode)},
           {}};
-}
-
-namespace {
-
-Error walkDir(const std::string& path, const DirEntry& entry,
-              const VisitFn& visit) {
-  auto [action, err] = visit(path, &entry, Error());
-  if (err) return err;
-  if (action == Visit::kSkip) return {};
-  auto [entries, listErr] = listDirectory(path);
-  if (listErr) return visit(path, &entry, listErr).err;
-  for (const DirEntry& child : entries) {
-    std::string childPath =
-        path == "/" ? "/" + child.name : path + "/" + child.name;
-    if (child.isDir) {
-      if (Error e = walkDir(childPath, child, visit)) return e;
-    } else if (Error e = visit(childPath, &child, Error()).err) {
-      return e;
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
-Error walkTree(const std::string& start, const VisitFn& visit) {
-  auto [entry, err] = examine(start);
-  if (err) return visit(start, nullptr, err).err;
-  if (!entry.isDir) return visit(start, &entry, Error()).err;
-  return walkDir(start, entry, visit);
 }
 
 }  // namespace words

@@ -1,0 +1,177 @@
+// The ordered walk's machinery, which knows the work of an entry only as a
+// WalkItem: the tree of nodes and the taker (ordered_walk.cc), and the
+// workers that claim and run nodes ahead of it (ordered_walk_workers.cc).
+// Used only by runOrderedWalk.
+//
+// Every entry of the tree that the walk keeps is a node: a directory to
+// list, an entry with work, or a fault at its place. A node's state says
+// who may touch it:
+//
+// | state    | means                          | moved to it by              |
+// |----------|--------------------------------|-----------------------------|
+// | kWaiting | in the queue, begun by no one  | its directory's listing     |
+// |          |                                | (finish)                    |
+// | kClaimed | in one worker's batch, not     | that worker, under the lock |
+// |          | begun                          | (popLocked)                 |
+// | kRunning | being listed or worked, by the | the worker that claimed it, |
+// |          | one thread that moved it here  | or the taker from kWaiting  |
+// |          |                                | or kClaimed (await):        |
+// |          |                                | whoever wins the            |
+// |          |                                | compare-and-swap            |
+// | kDone    | its children or result are     | the thread that ran it      |
+// |          | there                          | (finish)                    |
+//
+// Only the thread that moved a node to kRunning touches its children or
+// item until it stores kDone; a thread that loads kDone sees them. A node
+// that lost the race stays in the queue or a batch, and whoever meets it
+// there passes it by. The taker alone takes results and drops nodes, in
+// walk order; workers run at most kAhead nodes ahead of it (ahead_).
+#ifndef WORDS_PLATFORM_ORDERED_WALK_CORE_H_
+#define WORDS_PLATFORM_ORDERED_WALK_CORE_H_
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/ordered_walk.h"
+
+namespace words {
+
+class OrderedWalkCore {
+ public:
+  explicit OrderedWalkCore(const WalkFns& fns) : fns_(fns) {}
+  OrderedWalkCore(const OrderedWalkCore&) = delete;
+  OrderedWalkCore& operator=(const OrderedWalkCore&) = delete;
+
+  // The walk, as OrderedWalk::run says, with `take` for the results.
+  Error run(const RootDir& root, const std::string& startRel,
+            const std::string& start, std::size_t threads,
+            const WalkFns::Take& take);
+
+  ~OrderedWalkCore();
+
+ private:
+  struct Node {
+    enum Kind { kDir, kWork, kFault } kind = kWork;
+    std::vector<std::uint32_t> key;  // the node's place in walk order
+    std::string path;
+    std::string rel;  // below the root
+    DirEntry entry;
+    // kWaiting in the queue, kClaimed in a worker's batch, kRunning once a
+    // thread has begun it (the taker may begin one that waits in a batch);
+    // kDone is stored after the work,
+    // and a thread that sees it sees the node's result or children.
+    enum State { kWaiting, kClaimed, kRunning, kDone };
+    std::atomic<State> state{kWaiting};
+    bool byWorker = false;           // begun by a worker: counts in ahead_
+    std::unique_ptr<WalkItem> item;  // kWork: the job, then its result
+    // kDir, once listed. Shared with the queue, which may hold a node that
+    // the taker did itself and has dropped, until a worker passes it by.
+    std::vector<std::shared_ptr<Node>> children;
+    Error fault;  // kFault, or a failed listing
+  };
+
+  struct Later {
+    bool operator()(const std::shared_ptr<Node>& a,
+                    const std::shared_ptr<Node>& b) const {
+      return b->key < a->key;
+    }
+  };
+
+  // The tree and the taker (ordered_walk.cc).
+
+  // Turns a node that is no directory into work or a fault; returns an
+  // error when pick did, or none, with the node left without work.
+  Error prepare(Node& node);
+
+  // Lists a directory and makes its children, in order: directories it
+  // enters, work, and faults at their places.
+  void list(Node& dir);
+
+  // Lists a directory or does an entry's work.
+  void runNode(Node& node, std::size_t worker);
+
+  // Waits until `node` is done, doing it here when no worker has begun it:
+  // when it waits in the queue or behind others in a worker's batch, the
+  // taker would otherwise wait for that one worker's batch while the rest
+  // run ahead.
+  void await(Node& node);
+
+  // Takes the results under `start` in walk order; a node's children are
+  // dropped once taken, so what is held stays near the taker. The
+  // directories on the way down are a list here rather than frames of the
+  // call stack, so that the depth of a tree costs no stack.
+  Error takeAll(Node& start, const WalkFns::Take& take);
+
+  // Drops every node still held, a node's children before it is gone, so
+  // that a deep chain of directories is not dropped one call inside
+  // another. REQUIRES: no worker runs.
+  void dropAll();
+
+  // Gives back the room that `node` took in the window of workers ahead of
+  // the taker. Workers wait for room only when the window is full, so only
+  // the step down from full wakes one; it cannot miss a worker that is
+  // about to wait, which looks at the window under the lock after counting
+  // itself idle.
+  void passed(const Node& node);
+
+  // The workers (ordered_walk_workers.cc).
+
+  // Marks a node done. A directory's listing is queued under the lock and
+  // wakes as many sleeping workers as it has new work for; an entry's work
+  // is marked without the lock, which is taken only when the taker waits
+  // for that very node (so it cannot miss the news between its look at the
+  // state and its sleep).
+  void finish(Node& node);
+
+  // Takes the earliest nodes that wait into `batch`: one when work is
+  // scarce, more when the queue is long, so that a worker takes the lock
+  // once for several files. REQUIRES: mutex_ held.
+  void popLocked(std::vector<std::shared_ptr<Node>>& batch);
+
+  void workLoop(std::size_t worker);
+
+  void stop();
+
+  const WalkFns& fns_;
+  const WalkFns::Enter& enter_ = fns_.enter;
+  const WalkFns::Pick& pick_ = fns_.pick;
+  const WalkFns::Work& work_ = fns_.work;
+  const RootDir* rootDir_ = nullptr;
+  std::shared_ptr<Node> root_;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // work was queued, or stopping
+  std::condition_variable done_;   // the node the taker waits for is done
+  std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>,
+                      Later>
+      queue_;
+  // The node the taker sleeps for, or none; set under the lock.
+  std::atomic<const Node*> waitingFor_{nullptr};
+  std::atomic<std::size_t> idle_{0};  // workers waiting for work or room
+  // Nodes that workers began and the taker has not passed yet: at most
+  // kAhead, so that workers that race ahead of a slow file keep no more
+  // than that many results and listings, however large the tree.
+  std::atomic<std::size_t> ahead_{0};
+  std::size_t threads_ = 0;  // workers asked for; set before they start
+  // The queue's size, read without the lock by workers that look for work.
+  std::atomic<std::size_t> queued_{0};
+  std::atomic<bool> stopping_{false};
+  static constexpr int kSpins = 64;
+  static constexpr std::size_t kMaxBatch = 16;
+  static constexpr std::size_t kAhead = 16384;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace words
+
+#endif  // WORDS_PLATFORM_ORDERED_WALK_CORE_H_
