@@ -43,8 +43,15 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
       }
       // A literal that cannot be unquoted comes with a complaint; its
       // string keeps it as written, quotes and all.
+      const auto at = static_cast<std::size_t>(tok.pos - file.base());
+      out.mark(
+          src.substr(at, 1) == "`" ? PieceForm::kGoRaw : PieceForm::kGoQuoted,
+          at);
       std::string& tail = out.tail();
-      if (appendUnquoted(tok.lit, tail)) tail.append(tok.lit);
+      if (appendUnquoted(tok.lit, tail)) {
+        tail.append(tok.lit);
+        out.lastPiece().form = PieceForm::kAsWritten;
+      }
       joining = false;
     } else if (current) {
       joining = true;  // a `+`

@@ -10,6 +10,7 @@
 
 #include "lang/json/writer.h"
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -66,44 +67,16 @@ Powers makePowers() {
 
 // Returns true iff the writer writes `s` unchanged between its quotes:
 // valid UTF-8 without control characters, the quote, the backslash,
-// < > & and the two Unicode line separators. ASCII is looked at eight bytes
-// at a time: a lane is marked when its byte is below 0x20, one of the five,
-// or above 0x7F. A borrow may mark a lane above a marked one, never below,
-// so the lowest mark is exact.
+// < > & and the two Unicode line separators.
 bool writtenAsIs(std::string_view s) {
-  constexpr std::uint64_t kLanes = 0x0101010101010101;
-  constexpr std::uint64_t kTop = kLanes * 0x80;
-  const auto zeroIn = [](std::uint64_t w) { return (w - kLanes) & ~w & kTop; };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (std::endian::native == std::endian::little && i + 8 <= s.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      const std::uint64_t marks =
-          ((w - kLanes * 0x20) & ~w & kTop) | (w & kTop) |
-          zeroIn(w ^ (kLanes * '"')) | zeroIn(w ^ (kLanes * '\\')) |
-          zeroIn(w ^ (kLanes * '<')) | zeroIn(w ^ (kLanes * '>')) |
-          zeroIn(w ^ (kLanes * '&'));
-      if (marks == 0) {
-        i += 8;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(marks) / 8);
-    }
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      if (b < 0x20 || b == '"' || b == '\\' || b == '<' || b == '>' ||
-          b == '&') {
-        return false;
-      }
-      ++i;
-      continue;
-    }
+  for (std::size_t i = 0;;) {
+    i = findFirstStop<0x20, NonAscii::kStops, '"', '\\', '<', '>', '&'>(s, i);
+    if (i == s.size()) return true;
+    if (static_cast<unsigned char>(s[i]) < 0x80) return false;
     const Decoded d = decodeRune(s, i);
     if (!d.valid || d.rune == 0x2028 || d.rune == 0x2029) return false;
     i += static_cast<std::size_t>(d.size);
   }
-  return true;
 }
 
 // Returns `s` with U+FFFD for each byte that is not part of a character.
@@ -179,9 +152,12 @@ bool Forms::standsAt(const Form& f, std::string_view src, std::size_t at) {
   return true;
 }
 
-std::string Forms::written(const Form& f) const {
-  if (f.quoted) return "\"" + std::string(f.text) + "\"";
-  return encodeJsonString(f.text);
+std::size_t Forms::firstAt(const Form& f, std::string_view src) {
+  for (std::size_t at = findFirstOf<'"'>(src, 0); at < src.size();
+       at = findFirstOf<'"'>(src, at + 1)) {
+    if (standsAt(f, src, at)) return at;
+  }
+  return std::string_view::npos;
 }
 
 // Hashes the form of `s`, piece by piece from its end when the writer

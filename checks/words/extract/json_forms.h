@@ -59,17 +59,12 @@ class Forms {
       if (e.form == kNone || (e.size == size && e.hash == hash)) return e.form;
     }
   }
-  // Asks for the table's place of `size` and `hash` ahead of find().
-  void prefetch(std::size_t size, std::uint64_t hash) const {
-    const Entry* place = table_.data() + slotOf(size, hash);
-    __builtin_prefetch(place);
-    // GCC drops a prefetch whose address nothing else uses; this is a use.
-    asm volatile("" : : "r"(place));
-  }
   // Returns true iff form `f` stands at src[at, at + f.size).
   bool standsAt(const Form& f, std::string_view src, std::size_t at);
-  // Returns form `f` written out, quotes included.
-  std::string written(const Form& f) const;
+  // Returns the offset of the first place in `src` where form `f` stands,
+  // or std::string_view::npos: tried at every double quote, the form's
+  // bytes made a piece at a time.
+  std::size_t firstAt(const Form& f, std::string_view src);
 
   std::vector<Form>& all() { return forms_; }
 

@@ -7,35 +7,20 @@
 #include <string.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
 
 #include "extract/json_forms.h"
 #include "lang/json/writer.h"
+#include "platform/bytes.h"
 
 namespace words {
 
 namespace {
 
-// Returns how many line feeds `s` holds, eight bytes at a time: a lane of
-// w ^ '\n'… is zero iff its byte is a line feed, and a lane is zero iff
-// neither its low seven bits added to 0x7F nor its top bit reach 0x80.
 std::int64_t countLineFeeds(std::string_view s) {
-  constexpr std::uint64_t kLanes = 0x0101010101010101;
-  constexpr std::uint64_t kLow = kLanes * 0x7F;
-  std::int64_t n = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    w ^= kLanes * '\n';
-    const std::uint64_t zeros = ~(((w & kLow) + kLow) | w) & (kLanes * 0x80);
-    n += static_cast<std::int64_t>(((zeros >> 7) * kLanes) >> 56);
-  }
-  for (; i < s.size(); ++i) n += s[i] == '\n';
-  return n;
+  return static_cast<std::int64_t>(countByte(s, '\n'));
 }
 
 // The search proper. An encoded form begins with a double quote; inside it
@@ -49,8 +34,8 @@ std::int64_t countLineFeeds(std::string_view s) {
 // pass from quote to quote tries them all in the order in which they begin.
 // Only a candidate as long as some form is hashed, and the candidates that
 // end at one quote are hashed together from that quote backwards, so no
-// byte is hashed twice. A hashed candidate waits in a short queue while its
-// place in the index is fetched; the queue keeps the order of the file.
+// byte is hashed twice. A candidate whose hash some form has is taken only
+// when its bytes are that form's.
 class Search {
  public:
   // A form longer than the source stands nowhere and is not looked for.
@@ -87,34 +72,13 @@ class Search {
       starts.push_back(quote);
       from = quote + 1;
     }
-    for (; waiting_ > 0; --waiting_) tryOldest();
   }
 
  private:
   // Returns the offset of the first quote at or after `from`, or npos.
-  // Quotes stand a few bytes apart in most JSON, so the next sixteen bytes
-  // are looked at here before the C library's memchr, which is quicker over
-  // long runs but slower to begin.
   std::size_t nextQuote(std::size_t from) const {
-    constexpr std::uint64_t kLanes = 0x0101010101010101;
-    for (int k = 0; std::endian::native == std::endian::little && k < 2 &&
-                    from + 8 <= src_.size();
-         ++k, from += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, src_.data() + from, 8);
-      w ^= kLanes * '"';
-      // Marks the top bit of each lane that is zero, a quote before the
-      // xor. A borrow may mark a lane above a marked one, never below, so
-      // the lowest mark is the first quote.
-      const std::uint64_t marks = (w - kLanes) & ~w & (kLanes * 0x80);
-      if (marks != 0) return from + std::countr_zero(marks) / 8;
-    }
-    if (from >= src_.size()) return std::string_view::npos;
-    const void* found =
-        std::memchr(src_.data() + from, '"', src_.size() - from);
-    if (found == nullptr) return std::string_view::npos;
-    return static_cast<std::size_t>(static_cast<const char*>(found) -
-                                    src_.data());
+    const std::size_t at = findFirstOf<'"'>(src_, from);
+    return at == src_.size() ? std::string_view::npos : at;
   }
 
   bool hasSize(std::size_t size) const {
@@ -122,7 +86,7 @@ class Search {
            (sizes_[size / 64] >> (size % 64) & 1) != 0;
   }
 
-  // Queues the candidates src_[a, end) for each a of `starts` (ascending)
+  // Tries the candidates src_[a, end) for each a of `starts` (ascending)
   // that are as long as some form, the last first.
   void hashCandidates(const std::vector<std::size_t>& starts, std::size_t end) {
     std::uint64_t h = 0;  // the hash of src_[i, end)
@@ -132,41 +96,25 @@ class Search {
       if (!hasSize(end - a)) continue;
       h = prependHash(src_.data() + a, i - a, h);
       i = a;
-      if (waiting_ == queue_.size()) {
-        tryOldest();
-        --waiting_;
-      }
-      forms_.prefetch(end - a, h);
-      queue_[(oldest_ + waiting_++) % queue_.size()] = {a, end - a, h};
+      tryCandidate(a, end - a, h);
     }
   }
 
-  // Tries the candidate that has waited longest and takes it off the queue,
-  // all but the count. REQUIRES: waiting_ > 0.
-  void tryOldest() {
-    const Candidate c = queue_[oldest_];
-    oldest_ = (oldest_ + 1) % queue_.size();
-    const std::size_t f = forms_.find(c.size, c.hash);
+  // Takes the candidate src_[at, at + size) of hash `hash` as the place of
+  // the form it is, if any.
+  void tryCandidate(std::size_t at, std::size_t size, std::uint64_t hash) {
+    const std::size_t f = forms_.find(size, hash);
     if (f == Forms::kNone) return;
     Form& form = forms_.all()[f];
     // A form found before stands there; a later candidate cannot be first.
     if (form.at != std::string_view::npos) return;
-    if (!forms_.standsAt(form, src_, c.at)) return;
-    form.at = c.at;
+    if (!forms_.standsAt(form, src_, at)) return;
+    form.at = at;
     --left_;
   }
 
-  struct Candidate {
-    std::size_t at;
-    std::size_t size;
-    std::uint64_t hash;
-  };
-
   std::string_view src_;
   Forms& forms_;
-  std::array<Candidate, 16> queue_;
-  std::size_t oldest_ = 0;            // where the queue begins
-  std::size_t waiting_ = 0;           // how many candidates it holds
   std::vector<std::uint64_t> sizes_;  // bit n: some form has n bytes
   std::size_t left_ = 0;              // forms in the table not found yet
 };
@@ -206,25 +154,16 @@ std::int64_t lineOf(std::string_view src, std::string_view s) {
   return 1 + countLineFeeds(src.substr(0, at));
 }
 
-// String i is hashed, and its place in the index fetched, kAhead strings
-// before it is looked up there.
 void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   Forms forms;
   std::vector<std::size_t> formOf;
   formOf.reserve(texts.size() - first);
-  constexpr std::size_t kAhead = 8;
-  std::array<Form, kAhead> ready;
-  for (std::size_t i = first; i < texts.size() + kAhead; ++i) {
-    const std::size_t k = i % kAhead;
-    if (i >= first + kAhead) formOf.push_back(forms.add(ready[k]));
-    if (i < texts.size()) {
-      ready[k] = forms.prepare(texts.s(i));
-      forms.prefetch(ready[k].size, ready[k].hash);
-    }
+  for (std::size_t i = first; i < texts.size(); ++i) {
+    formOf.push_back(forms.add(forms.prepare(texts.s(i))));
   }
   Search(src, forms).run();
   for (Form& f : forms.all()) {
-    if (f.alone) f.at = firstAt(src, forms.written(f));
+    if (f.alone) f.at = forms.firstAt(f, src);
   }
   placeLines(src, forms.all());
   for (std::size_t i = 0; i < formOf.size(); ++i) {

@@ -268,6 +268,7 @@ void Collector::emit(FileTexts& out) {
     }
     if (i < droppedUntil) continue;
     out.begin(0);
+    out.mark(PieceForm::kJsonString, found_[i]);
     appendJsonString(src_, found_[i], out.tail());
   }
 }

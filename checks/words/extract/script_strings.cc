@@ -36,7 +36,7 @@ std::size_t ordinaryEnd(std::string_view src, std::size_t from, char quote) {
 }
 
 std::int64_t countLineFeeds(std::string_view s) {
-  return static_cast<std::int64_t>(std::count(s.begin(), s.end(), '\n'));
+  return static_cast<std::int64_t>(countByte(s, '\n'));
 }
 
 // The scan of one file. The two flags decide whether the next literal is
@@ -59,10 +59,6 @@ class ScriptScanner {
   void step() {
     const char c = cur_.peek();
     switch (c) {
-      case '\n':
-        ++line_;
-        cur_.skip(1);
-        return;
       case '/':
         if (cur_.nextIs("//")) {
           // The line feed that ends the comment is counted by the next step.
@@ -87,20 +83,25 @@ class ScriptScanner {
         }
         cur_.skip(1);
         return;
-      case ' ':
-      case '\t':
-      case '\r':
-        cur_.consumeWhile(isBlank);
-        return;
       default:
-        // A name, a number, a form feed, a byte of a multi-byte character:
-        // everything up to the next byte that has a rule of its own, most
-        // bytes of a script.
-        separate();
-        cur_.consumeTo(
-            findFirstOf<'\'', '"', '`', ' ', '\t', '\r', '\n', '/', '+'>(
-                src_, cur_.pos()));
+        skipCode();
         return;
+    }
+  }
+
+  // Skips names, numbers, blanks, line feeds and every other byte without a
+  // rule of its own (a form feed, a byte of a multi-byte character), up to
+  // the next byte that has one: most bytes of a script. Any of them but a
+  // blank or a line feed ends a chain.
+  void skipCode() {
+    const std::size_t end =
+        findFirstOf<'\'', '"', '`', '/', '+'>(src_, cur_.pos());
+    const std::string_view code = cur_.consumeTo(end);
+    line_ += static_cast<std::int64_t>(countByte(code, '\n'));
+    if (lastWasString_ && !std::all_of(code.begin(), code.end(), [](char b) {
+          return isBlank(b) || b == '\n';
+        })) {
+      separate();
     }
   }
 
@@ -129,6 +130,7 @@ class ScriptScanner {
       ++strings_;
     }
     cur_.skip(1);
+    out_.mark(PieceForm::kAsWritten, cur_.pos());
     readValue(quote, out_.tail());
     joining_ = false;
     lastWasString_ = true;
@@ -150,9 +152,11 @@ class ScriptScanner {
           return;
         }
         const char taken = cur_.peek();
+        out_.mark(PieceForm::kOneUnit, cur_.pos() - 1, 2);
         cur_.skip(1);
         if (taken == '\n') ++line_;
         value += taken;
+        out_.mark(PieceForm::kAsWritten, cur_.pos());
       } else if (c == '\n') {
         ++line_;
         if (!backquoted) return;  // a quoted literal ends with its line
@@ -160,9 +164,13 @@ class ScriptScanner {
       } else if (c == quote) {
         return;
       } else if (c == '$' && cur_.nextIs("{")) {
+        const std::size_t dollar = cur_.pos() - 1;
         cur_.skip(1);
+        out_.mark(PieceForm::kOneUnit, dollar);
         value += ' ';  // one blank stands for the whole interpolation
         skipInterpolation(value);
+        out_.lastPiece().width = cur_.pos() - dollar;
+        out_.mark(PieceForm::kAsWritten, cur_.pos());
       } else {
         value += c;  // a "$" that opens no interpolation
       }

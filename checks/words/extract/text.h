@@ -7,9 +7,10 @@
 #ifndef WORDS_EXTRACT_TEXT_H_
 #define WORDS_EXTRACT_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,6 @@ class FileName {
   friend bool operator==(const FileName& a, const char* b) {
     return a.str() == b;
   }
-  friend std::ostream& operator<<(std::ostream& out, const FileName& f) {
-    return out << f.str();
-  }
 
  private:
   static const std::string& empty() {
@@ -72,6 +70,29 @@ struct text {
   bool operator==(const text&) const = default;
 };
 
+// How the bytes of a string, from one piece on up to the next, stand in the
+// file's source. A string records one piece per literal and one per escape
+// that changes the width of what it stands for; the Go and JSON forms are
+// decoded again from their opening quote only when a place is asked for, so
+// the pieces cost a few bytes per literal whatever its escapes.
+enum class PieceForm : std::uint8_t {
+  kAsWritten,   // byte for byte from srcAt on
+  kOneUnit,     // every byte comes from the `width` bytes at srcAt (an
+                // escape, an interpolation)
+  kGoQuoted,    // a Go interpreted literal whose quote stands at srcAt
+  kGoRaw,       // a Go raw literal whose backquote stands at srcAt
+  kJsonString,  // a JSON string whose quote stands at srcAt
+};
+
+// A piece: its first byte in the values of its FileTexts, its first byte in
+// the source, and, for kOneUnit, the width of what it stands for.
+struct Piece {
+  std::size_t valueAt = 0;
+  std::size_t srcAt = 0;
+  std::size_t width = 0;
+  PieceForm form = PieceForm::kAsWritten;
+};
+
 // The strings of one file: each value stored after the one before in one
 // buffer, with the line on which it begins. An extractor begins a string,
 // appends its bytes, and may append more to the last string until it begins
@@ -84,6 +105,7 @@ class FileTexts {
   void clear() {
     values_.clear();
     entries_.clear();
+    pieces_.clear();
   }
 
   // Forgets every string, and gives the memory back when it holds more
@@ -94,10 +116,24 @@ class FileTexts {
     if (entries_.capacity() * sizeof(Entry) > bytes) {
       std::vector<Entry>().swap(entries_);
     }
+    if (pieces_.capacity() * sizeof(Piece) > bytes) {
+      std::vector<Piece>().swap(pieces_);
+    }
   }
 
   // Begins a new string on `line`; what is appended next is its value.
-  void begin(std::int64_t line) { entries_.push_back({values_.size(), line}); }
+  void begin(std::int64_t line) {
+    entries_.push_back({values_.size(), line, pieces_.size()});
+  }
+
+  // Notes that the bytes appended from now on stand in the source as `form`
+  // says, from `srcAt` on. REQUIRES: size() > 0.
+  void mark(PieceForm form, std::size_t srcAt, std::size_t width = 0) {
+    pieces_.push_back({values_.size(), srcAt, width, form});
+  }
+  // The piece marked last, to be mended once what it covers is known.
+  // REQUIRES: a piece was marked since the last begin().
+  Piece& lastPiece() { return pieces_.back(); }
 
   // The buffer whose end is the last string: append to it, or cut it back
   // to a size it had since the last begin(). REQUIRES: size() > 0.
@@ -118,14 +154,26 @@ class FileTexts {
     return std::string_view(values_).substr(entries_[i].begin,
                                             end - entries_[i].begin);
   }
+  // The pieces of string `i`, whose valueAt counts from the first byte of
+  // the values of all strings; valueBegin(i) is where string `i` begins
+  // there. REQUIRES: i < size().
+  std::span<const Piece> pieces(std::size_t i) const {
+    const std::size_t end =
+        i + 1 < entries_.size() ? entries_[i + 1].firstPiece : pieces_.size();
+    return std::span<const Piece>(pieces_).subspan(
+        entries_[i].firstPiece, end - entries_[i].firstPiece);
+  }
+  std::size_t valueBegin(std::size_t i) const { return entries_[i].begin; }
 
  private:
   struct Entry {
     std::size_t begin;  // the value's first byte in values_
     std::int64_t line;
+    std::size_t firstPiece;  // its first piece in pieces_
   };
   std::string values_;
   std::vector<Entry> entries_;
+  std::vector<Piece> pieces_;
 };
 
 // An extractor: stores the strings of the file whose bytes are `src` in

@@ -7,14 +7,13 @@
 
 #include "lang/go/token_tables.h"
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
 
 namespace words {
 
 namespace {
-
-constexpr char32_t kByteOrderMark = 0xFEFF;
 
 bool isLetterChar(std::int32_t c) {
   if (c < 0x80) {
@@ -30,10 +29,6 @@ bool isDigitChar(std::int32_t c) {
 }
 
 }  // namespace
-
-std::string_view tokenText(GoTokenKind kind) {
-  return go_tokens::kText[static_cast<std::size_t>(kind)];
-}
 
 std::string GoScanner::describeChar(std::int32_t c) {
   // By hand rather than with snprintf: a file of garbage has this said of
@@ -54,7 +49,7 @@ std::string GoScanner::describeChar(std::int32_t c) {
 GoScanner::GoScanner(GoFile& file, std::string_view src, GoErrorHandler onError)
     : file_(&file), src_(src), onError_(std::move(onError)) {
   next();
-  if (ch_ == kByteOrderMark) next();  // only at the very start
+  if (ch_ == kByteOrderMarkRune) next();  // only at the very start
 }
 
 void GoScanner::readOther() {
@@ -74,7 +69,7 @@ void GoScanner::readOther() {
   readOffset_ += static_cast<std::size_t>(d.size);
   if (!d.valid) {
     error(offset_, "invalid UTF-8 encoding");
-  } else if (d.rune == kByteOrderMark && offset_ > 0) {
+  } else if (d.rune == kByteOrderMarkRune && offset_ > 0) {
     error(offset_, "byte order mark not at the start");
   }
 }
@@ -138,9 +133,53 @@ inline GoToken GoScanner::scanToken() {
 
 GoToken GoScanner::scan() { return scanToken(); }
 
+bool GoScanner::skipPlainCode() {
+  if (ch_ == kEofChar) return false;
+  const auto onLineFeed = [this](std::size_t lineFeed) {
+    lineOffset_ = lineFeed + 1;
+    file_->addLine(lineOffset_);
+  };
+  bool token = false;
+  bool lineFeed = false;
+  std::size_t at = offset_;
+  for (;;) {
+    const go_runs::PlainRun run = goPlainCode(src_, at, onLineFeed);
+    token = token || run.token;
+    lineFeed = lineFeed || run.lineFeed;
+    at = run.end;
+    if (at == src_.size()) break;
+    const char c = src_[at];
+    if (c >= '0' && c <= '9') {  // a number begins here
+      const std::size_t end = plainIntegerEnd(at);
+      if (end == std::string_view::npos) break;
+      token = true;
+      at = end;
+    } else if (c == '/' && at + 1 < src_.size() && src_[at + 1] == '/') {
+      if (src_.substr(at + 2).starts_with("line ")) break;
+      const std::size_t end =
+          findFirstStop<1, NonAscii::kStops, '\n'>(src_, at + 2);
+      if (end < src_.size() && src_[end] != '\n') break;
+      at = end;  // the line feed that ends it is plain code
+    } else if (c == '/' && !(at + 1 < src_.size() && src_[at + 1] == '*')) {
+      token = true;  // a division
+      ++at;
+    } else {
+      break;
+    }
+  }
+  if (at == offset_) return false;
+  const bool tokens = token || (lineFeed && insertSemi_);
+  // Past tokens, a line end inserts at most a semicolon, which is one more
+  // token between the literals: whether one would is no longer asked.
+  if (tokens) insertSemi_ = false;
+  moveTo(at);
+  return tokens;
+}
+
 GoToken GoScanner::scanStringOrAdd(bool& skipped) {
   skipped = false;
   for (;;) {
+    if (skipPlainCode()) skipped = true;
     const GoToken tok = scanToken();
     if (tok.kind == GoTokenKind::kString || tok.kind == GoTokenKind::kAdd ||
         tok.kind == GoTokenKind::kEof) {

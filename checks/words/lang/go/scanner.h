@@ -216,6 +216,14 @@ class GoScanner {
   std::string_view since(std::size_t start) const {
     return std::string_view(src_.data() + start, offset_ - start);
   }
+  // Moves over the code that begins at the current character, which
+  // begins a token or the blanks before one, as scanning its tokens would,
+  // as far as it holds only plain code (byte_runs.h), integers that cannot
+  // be at fault, divisions and line comments of ASCII that are no line
+  // directive; returns true iff it held a token (an inserted semicolon
+  // included). For a reader of strings, who asks for no token in it; after
+  // a token, insertSemi_ is left false.
+  bool skipPlainCode();
   // Moves past blanks, and past line feeds that insert no semicolon.
   [[gnu::always_inline]] void skipWhitespace() {
     for (;;) {
@@ -240,12 +248,12 @@ class GoScanner {
   void scanMantissa(NumberScan& n);
   void scanExponent(NumberScan& n);
   GoTokenKind scanNumber();
-  // Returns where the number literal at the current character ends when it
-  // is a decimal integer, a lone 0 or a hexadecimal integer, without
-  // separators, point, exponent or i (none of them can be at fault), or
+  // Returns where the number literal at `at` ends when it is a decimal
+  // integer, a lone 0 or a hexadecimal integer, without separators, point,
+  // exponent or i (none of them can be at fault), or
   // std::string_view::npos for any other number literal.
-  // REQUIRES: the current character begins a number literal.
-  std::size_t plainIntegerEnd() const;
+  // REQUIRES: the byte at `at` begins a number literal.
+  std::size_t plainIntegerEnd(std::size_t at) const;
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
@@ -277,10 +285,6 @@ class GoScanner {
   // faults
   int errorCount_ = 0;
 };
-
-// Returns the spelling of an operator, delimiter or keyword kind ("+",
-// "break"), or a name for the others ("EOF", "IDENT", "STRING").
-std::string_view tokenText(GoTokenKind kind);
 
 }  // namespace words
 

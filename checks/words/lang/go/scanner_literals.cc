@@ -159,9 +159,8 @@ void GoScanner::scanExponent(NumberScan& n) {
   if ((exponent & 1) == 0) error(offset_, "exponent has no digits");
 }
 
-std::size_t GoScanner::plainIntegerEnd() const {
+std::size_t GoScanner::plainIntegerEnd(std::size_t i) const {
   const std::string_view s = src_;
-  std::size_t i = offset_;
   // What may follow the digits of a literal that goes on: a separator, a
   // radix point, an exponent or the imaginary i.
   const auto goesOn = [&s](std::size_t at) {
@@ -198,7 +197,7 @@ std::size_t GoScanner::plainIntegerEnd() const {
 
 GoTokenKind GoScanner::scanNumber() {
   // Most literals are plain integers that cannot be at fault.
-  if (const std::size_t end = plainIntegerEnd(); end != kNone) {
+  if (const std::size_t end = plainIntegerEnd(offset_); end != kNone) {
     moveTo(end);
     return GoTokenKind::kInt;
   }

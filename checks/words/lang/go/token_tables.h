@@ -1,8 +1,9 @@
 // The tables of the Go tokenizer's tokens: the spelling of each kind, the
 // keywords by a slot that a name's first two bytes and length give, the
 // tokens of one character, the characters that begin an operator, and the
-// tokens after which a line end inserts a semicolon. The scanner alone uses
-// them; what a token is made of is its business.
+// tokens after which a line end inserts a semicolon. The scanner uses them
+// (and the tests show a kind by its spelling); what a token is made of is
+// the scanner's business.
 #ifndef WORDS_LANG_GO_TOKEN_TABLES_H_
 #define WORDS_LANG_GO_TOKEN_TABLES_H_
 

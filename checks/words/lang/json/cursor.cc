@@ -3,7 +3,7 @@
 // Strings are decoded leniently where the check needs it (U+FFFD in place
 // of what cannot be decoded); everything else follows RFC 8259 to the letter.
 // Most of a file is the plain bytes of strings, so those are passed over
-// eight at a time.
+// many at a time.
 #include "lang/json/cursor.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -21,23 +22,6 @@ namespace words {
 namespace {
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Returns true iff byte `b` ends a run of plain bytes in a string: a quote,
-// a backslash, a control byte or a byte of a multi-byte sequence.
-bool endsPlainRun(unsigned char b) {
-  return b == '"' || b == '\\' || b < 0x20 || b >= 0x80;
-}
-
-// Eight bytes at a time: each constant holds its byte in every lane, and
-// belowIn sets the top bit of each lane of `w` whose byte is below `limit`
-// (at most 0x80). A borrow may also mark a lane above the lowest marked
-// one, never below it, so the lowest mark is exact.
-constexpr std::uint64_t kLanes = 0x0101010101010101;
-constexpr std::uint64_t kTopBits = 0x8080808080808080;
-
-std::uint64_t belowIn(std::uint64_t w, unsigned limit) {
-  return (w - kLanes * limit) & ~w & kTopBits;
-}
 
 // Names a byte in a message: a printable ASCII character in single quotes,
 // any other byte by its hex value.
@@ -114,18 +98,7 @@ Error JsonCursor::endInside(std::string_view what, std::size_t openedAt) const {
 // Returns the offset of the first byte at or after `at` that endsPlainRun,
 // or the size of the input when there is none.
 std::size_t JsonCursor::skipPlainRun(std::size_t at) const {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 8 <= src_.size(); at += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, src_.data() + at, 8);
-      const std::uint64_t ends = belowIn(w ^ (kLanes * '"'), 1) |
-                                 belowIn(w ^ (kLanes * '\\'), 1) |
-                                 belowIn(w, 0x20) | (w & kTopBits);
-      if (ends != 0) return at + std::countr_zero(ends) / 8;
-    }
-  }
-  while (at < src_.size() && !endsPlainRun(src_[at])) ++at;
-  return at;
+  return findFirstStop<0x20, NonAscii::kStops, '"', '\\'>(src_, at);
 }
 
 namespace {

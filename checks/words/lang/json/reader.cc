@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "lang/json/cursor.h"
+#include "platform/bytes.h"
 
 namespace words {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Container { kObject, kArray };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace words {
@@ -51,7 +52,13 @@ class JsonWriter {
   void member(std::string_view n, std::int64_t v);
   // A member whose value is the object {"text": s}.
   void textObject(std::string_view n, std::string_view s);
-  // Returns the document with a line break at its end.
+  // Returns what was written since the last take() (or the start) and
+  // forgets it, so that a long document can be written out piece by piece
+  // as it is formed; commas and indents go on as if nothing was taken.
+  std::string take() { return std::exchange(out_, std::string()); }
+  // The number of bytes written and not yet taken.
+  std::size_t size() const { return out_.size(); }
+  // Returns the document (what was not taken) with a line break at its end.
   // REQUIRES: every container closed.
   std::string done() const { return out_ + "\n"; }
 
