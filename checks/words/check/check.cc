@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "check/check_file.h"
+#include "check/finding.h"
 #include "check/lists.h"
 #include "check/select.h"
 #include "extract/text.h"
@@ -24,36 +26,21 @@
 #include "platform/memory.h"
 #include "platform/ordered_walk.h"
 #include "platform/path.h"
-#include "platform/unicode.h"
+#include "platform/threads.h"
 
 namespace words {
 
 namespace {
 
-// A worker's buffer and arena give their memory back after a file larger
-// than this: what all workers keep stays under a megabyte each, however large
-// the files they met.
-constexpr std::size_t kKeptBytes = std::size_t{256} << 10;
-
-// Returns the outcome of a check that the fault `message` ended.
-Outcome faultOutcome(std::string_view message) {
+// Returns the outcome of a check that `err` ended while it was at
+// `source`. Allocates nothing beyond what `err` holds, so that it can
+// report a failed allocation.
+Outcome faultOutcome(FaultSource source, Error err) {
   Outcome outcome;
   outcome.status = 2;
-  outcome.fault = faultLine(message);
+  outcome.fault.source = source;
+  outcome.fault.err = std::move(err);
   return outcome;
-}
-
-// Returns the fault of a file (a module file that is a link, or a list at
-// the root, which may or may not be one) that resolves to a place out of
-// the catalogue whose resolved root is `realRoot`; none for one that stays
-// inside, and for one that leads nowhere (reading it says why). Without a
-// resolved root there is nothing to compare with: the root itself cannot be
-// reached, and reading says so.
-Error confine(const std::string& path, const std::string& realRoot) {
-  if (realRoot.empty()) return {};
-  auto [resolved, err] = resolvePath(path);
-  if (err || liesWithin(resolved, realRoot)) return {};
-  return Error(outsideCatalogueMessage(path));
 }
 
 // The bytes of files that all workers hold at once, with what is made of
@@ -61,54 +48,6 @@ Error confine(const std::string& path, const std::string& realRoot) {
 // few at a time, so that a catalogue of large files peaks at a few times
 // this rather than at the size of as many files as there are workers.
 constexpr std::size_t kFilesInMemory = std::size_t{32} << 20;
-
-// What a worker keeps from file to file.
-struct WorkerState {
-  WorkerState(const Matcher& m, MemoryBudget& b) : matcher(m), budget(b) {}
-  FileBuffer buffer;
-  FileTexts texts;
-  MatchWorker matcher;
-  MemoryBudget& budget;
-};
-
-// What one file came to.
-struct FileOutcome {
-  std::int64_t strings = 0;
-  std::vector<Finding> words;
-  std::vector<Finding> lines;
-  Error err;  // the file's fault, behind its rel
-};
-
-// Reads, extracts and matches one file on the worker that owns `state`.
-FileOutcome checkFile(const SelectedFile& file, const std::string& realRoot,
-                      WorkerState& state) {
-  FileOutcome got;
-  try {
-    Error err = file.isLink ? confine(file.path, realRoot) : Error();
-    if (!err) {
-      err = readFileInto(file.path, state.buffer,
-                         file.isRegular ? PathKind::kRegular : PathKind::kAny,
-                         &state.budget);
-    }
-    state.texts.clear();
-    if (!err) err = file.extract(state.buffer.view(), file.rel, state.texts);
-    if (!err) {
-      got.strings = static_cast<std::int64_t>(state.texts.size());
-      state.matcher.matchAll(file.rel, state.texts, got.words, got.lines);
-    }
-    state.buffer.giveBack();
-    state.buffer.trim(kKeptBytes);
-    state.texts.trim(kKeptBytes);
-    if (err) got.err = wrap(file.rel, err);
-  } catch (const std::bad_alloc&) {
-    state.buffer.giveBack();
-    state.buffer.trim(0);
-    state.texts.trim(0);
-    got = FileOutcome();
-    got.err = Error(outOfMemoryMessage(file.rel));
-  }
-  return got;
-}
 
 // The strings and findings of every file read, in walk order.
 struct Totals {
@@ -120,28 +59,30 @@ struct Totals {
 
 // Walks the modules of `root` and checks every selected file, on as many
 // worker threads as the process may run at once, the same threads listing
-// the directories ahead. Results are taken in walk order as they come, so
-// the totals and the first fault are those of a walk that checks each file
-// in turn; once a file has failed, the walk stops, since nothing after it
-// can change the outcome.
-Error checkModules(const std::string& root, const std::string& realRoot,
-                   const Matcher& matcher, Totals& totals) {
+// the directories ahead (on one processor, on this thread alone). Results
+// are taken in walk order as they come, so the totals and the first fault
+// are those of a walk that checks each file in turn; once a file has
+// failed, the walk stops, since nothing after it can change the outcome.
+Fault checkModules(const RootDir& rootDir, const std::string& root,
+                   const Matcher& matcher, const EntryLines& entryLines,
+                   Totals& totals) {
   giveLargeBlocksBack();
   MemoryBudget budget(kFilesInMemory);
-  const std::size_t threads = hardwareThreads();
+  const std::size_t threads = workerThreads();
   std::vector<std::unique_ptr<WorkerState>> states;
   for (std::size_t i = 0; i <= threads; ++i) {
-    states.push_back(std::make_unique<WorkerState>(matcher, budget));
+    states.push_back(
+        std::make_unique<WorkerState>(matcher, entryLines, budget));
   }
-  Error fault;  // the first file that failed, in walk order
-  const Error walkErr = walkModulesOnWorkers<FileOutcome>(
-      root, threads,
+  Fault fault;  // the first file that failed, in walk order
+  Error walkErr = walkModulesOnWorkers<FileOutcome>(
+      rootDir, root, threads,
       [&](SelectedFile& file, std::size_t worker) {
-        return checkFile(file, realRoot, *states[worker]);
+        return checkFile(file, *states[worker]);
       },
       [&](FileOutcome& got) {
         if (got.err) {
-          fault = got.err;
+          fault = {FaultSource::kFile, std::move(got.rel), std::move(got.err)};
           return false;
         }
         ++totals.files;
@@ -150,58 +91,69 @@ Error checkModules(const std::string& root, const std::string& realRoot,
         for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
         return true;
       });
-  return fault ? fault : walkErr;
+  if (!fault.err) fault = {FaultSource::kModules, {}, std::move(walkErr)};
+  return fault;
 }
 
-Outcome evaluateRoot(const std::string& root) {
-  Outcome outcome;
-  const std::string realRoot = resolvePath(root.empty() ? "." : root).value;
-
+// Reads retired-words of `root` into `words`, with the line of each entry
+// into `entryLines`. A word that is not valid UTF-8 cannot become an
+// expression, and one that holds a character no text shows can match
+// nothing a person typed: passing over either would let the check pass on
+// it. Returns the list's fault, an empty list's among them.
+Error readRetiredWords(const RootDir& rootDir, const std::string& root,
+                       std::vector<std::string>& words,
+                       EntryLines& entryLines) {
   const std::string wordsPath = joinPath({root, "retired-words"});
-  if (Error err = confine(wordsPath, realRoot)) {
-    return faultOutcome(err.message());
+  auto [entries, listErr] =
+      readListEntries({wordsPath, &rootDir, "retired-words", Links::kBeneath});
+  listErr = readFault(listErr, wordsPath);
+  if (listErr) return listErr;
+  if (entries.empty()) return Error(std::string(kNoWordMessage));
+  words.reserve(entries.size());
+  for (ListEntry& entry : entries) {
+    if (Error err = entryFault("retired-words", entry)) return err;
+    words.push_back(std::move(entry.text));
+    entryLines.words.push_back(entry.line);
   }
-  auto [words, listErr] = readList(wordsPath);
-  if (listErr) return faultOutcome(listErr.message());
-  if (words.empty()) return faultOutcome(kNoWordMessage);
-  // A word that is not valid UTF-8 cannot become an expression; skipping it
-  // would let the check pass on it.
-  for (const std::string& word : words) {
-    if (!isValidUtf8(word)) {
-      return faultOutcome(invalidEntryMessage("retired-words", word));
-    }
-  }
-  outcome.words = static_cast<std::int64_t>(words.size());
+  return {};
+}
 
-  // retired-lines is read now, so that both lists are matched in one pass
-  // over each file; a fault in it, or an empty list, counts only where the
-  // check would have read it: after the walk, and only when it found no
-  // retired word.
+// Reads retired-lines of `root`, with the line of each entry into
+// `entryLines`; its fault is kept with the records, since it counts only
+// later.
+Result<std::vector<retiredLine>> readRetiredLines(const RootDir& rootDir,
+                                                  const std::string& root,
+                                                  EntryLines& entryLines) {
   const std::string linesPath = joinPath({root, "retired-lines"});
   Result<std::vector<retiredLine>> lines;
-  lines.err = confine(linesPath, realRoot);
-  if (!lines.err) lines = readLines(linesPath);
-
-  Totals totals;
-  Error walkErr;
-  try {
-    const Matcher matcher(words, lines.value);
-    walkErr = checkModules(root, realRoot, matcher, totals);
-  } catch (const std::bad_alloc&) {
-    return faultOutcome(outOfMemoryMessage("the check"));
+  auto [records, err] =
+      readLineEntries({linesPath, &rootDir, "retired-lines", Links::kBeneath});
+  lines.err = readFault(err, linesPath);
+  for (LineEntry& e : records) {
+    lines.value.push_back(std::move(e.record));
+    entryLines.lines.push_back(e.line);
   }
-  if (walkErr) return faultOutcome(walkErr.message());
+  return lines;
+}
+
+// Completes `outcome` from the totals of a walk without a fault: the
+// retired words found, else the daemon's lines, which count only then, as
+// does a fault of retired-lines or an empty one.
+Outcome decide(Outcome outcome, Totals& totals,
+               const Result<std::vector<retiredLine>>& lines) {
   outcome.strings = totals.strings;
   outcome.files = totals.files;
-
   if (!totals.words.empty()) {
     sortFindings(totals.words);
     outcome.findings = std::move(totals.words);
     outcome.status = 1;
     return outcome;
   }
-  if (lines.err) return faultOutcome(lines.err.message());
-  if (lines.value.empty()) return faultOutcome(kNoLineMessage);
+  constexpr FaultSource kLines = FaultSource::kRetiredLines;
+  if (lines.err) return faultOutcome(kLines, lines.err);
+  if (lines.value.empty()) {
+    return faultOutcome(kLines, Error(std::string(kNoLineMessage)));
+  }
   outcome.lines = static_cast<std::int64_t>(lines.value.size());
   sortFindings(totals.lines);
   outcome.findings = std::move(totals.lines);
@@ -209,7 +161,64 @@ Outcome evaluateRoot(const std::string& root) {
   return outcome;
 }
 
+Outcome evaluateRoot(const std::string& root) {
+  // The root is held open and every path below it opened from it, so that
+  // nothing swapped in by name meanwhile leads out of it. A root that cannot
+  // be opened has no retired-words to read either.
+  constexpr FaultSource kWords = FaultSource::kRetiredWords;
+  RootDir rootDir;
+  if (const int errnum = rootDir.open(root)) {
+    return faultOutcome(
+        kWords, osError("open", joinPath({root, "retired-words"}), errnum));
+  }
+  std::vector<std::string> words;
+  EntryLines entryLines;
+  if (Error err = readRetiredWords(rootDir, root, words, entryLines)) {
+    return faultOutcome(kWords, err);
+  }
+  Outcome outcome;
+  outcome.words = static_cast<std::int64_t>(words.size());
+
+  // retired-lines is read now, so that both lists are matched in one pass
+  // over each file; a fault in it, or an empty list, counts only where the
+  // check would have read it: after the walk, and only when it found no
+  // retired word.
+  Result<std::vector<retiredLine>> lines =
+      readRetiredLines(rootDir, root, entryLines);
+
+  Totals totals;
+  Fault walkFault;
+  try {
+    const Matcher matcher(words, lines.value);
+    // An entry that cannot be compiled would find nothing: a retired word
+    // ends the check before the walk, a daemon's line counts where a fault
+    // of retired-lines would.
+    if (const EntryFault& fault = matcher.fault()) {
+      Error err = entryError(fault, entryLines, EntryStep::kCompile);
+      if (fault.kind == FindingKind::kRetiredWord) {
+        return faultOutcome(kWords, err);
+      }
+      lines.err = err;
+    }
+    walkFault = checkModules(rootDir, root, matcher, entryLines, totals);
+  } catch (const std::bad_alloc&) {
+    return faultOutcome(FaultSource::kCheck, outOfMemoryError());
+  }
+  if (walkFault.err) {
+    Outcome faulty;
+    faulty.status = 2;
+    faulty.fault = std::move(walkFault);
+    return faulty;
+  }
+  return decide(std::move(outcome), totals, lines);
+}
+
 }  // namespace
+
+FilePlace placeOf(const SelectedFile& file) {
+  return {file.path, file.root, file.rel,
+          file.isRegular ? Links::kNone : Links::kBeneath};
+}
 
 Result<Visit> enterModuleDir(const DirEntry& entry) {
   return {isSkippedDir(entry.name) ? Visit::kSkip : Visit::kDescend, {}};
@@ -235,26 +244,47 @@ Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
 
 Error walkModules(std::string_view rootView, const SelectedFileFn& onFile) {
   const std::string root(rootView);
-  const std::string cleanRoot = cleanPath(root);
-  const std::string start = joinPath({root, "modules"});
-  return walkTree(start,
-                  [&](const std::string& path, const DirEntry* entry,
-                      const Error& failure) -> Result<Visit> {
-                    if (failure) return {Visit::kDescend, failure};
-                    if (entry->isDir) return enterModuleDir(*entry);
-                    auto [file, err] =
-                        pickModuleFile(start, cleanRoot, path, *entry);
-                    if (err) return {Visit::kDescend, err};
-                    if (!file) return {};
-                    return {Visit::kDescend, onFile(std::move(*file))};
-                  });
+  RootDir rootDir;
+  if (const int errnum = rootDir.open(root)) {
+    return osError("lstat", joinPath({root, "modules"}), errnum);
+  }
+  Error fault;
+  const Error walkErr = walkModulesOnWorkers<SelectedFile>(
+      rootDir, root, 0,
+      [](SelectedFile& file, std::size_t) { return std::move(file); },
+      [&](SelectedFile& file) {
+        fault = onFile(std::move(file));
+        return !fault;
+      });
+  return fault ? fault : walkErr;
+}
+
+bool isMissingEntry(std::string_view root, const Fault& fault) {
+  std::string_view name;
+  switch (fault.source) {
+    case FaultSource::kRetiredWords:
+      name = "retired-words";
+      break;
+    case FaultSource::kRetiredLines:
+      name = "retired-lines";
+      break;
+    case FaultSource::kModules:
+      name = "modules";
+      break;
+    case FaultSource::kCheck:
+    case FaultSource::kFile:
+      return false;
+  }
+  const int errnum = fault.err.errnum();
+  return (errnum == ENOENT || errnum == ENOTDIR) &&
+         fault.err.path() == joinPath({std::string(root), std::string(name)});
 }
 
 Outcome evaluate(std::string_view root) {
   try {
     return evaluateRoot(std::string(root));
   } catch (const std::bad_alloc&) {
-    return faultOutcome(outOfMemoryMessage("the check"));
+    return faultOutcome(FaultSource::kCheck, outOfMemoryError());
   }
 }
 

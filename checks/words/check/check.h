@@ -6,41 +6,19 @@
 #ifndef WORDS_CHECK_CHECK_H_
 #define WORDS_CHECK_CHECK_H_
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "check/outcome.h"
 #include "extract/text.h"
-#include "match/finding.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/ordered_walk.h"
 #include "platform/path.h"
 
 namespace words {
-
-// What one check of a catalogue came to.
-struct Outcome {
-  // 0 clean, 1 findings, 2 a fault stopped the check or a list is empty.
-  int status = 0;
-  // Status 2: the one line for standard error ("words: " and the fault's
-  // message, or the complaint about an empty list), without a line break.
-  std::string fault;
-  // Status 1: the findings of the one matcher that found something, in the
-  // order of their finding lines; all of one kind.
-  std::vector<Finding> findings;
-  // The entries of retired-words.
-  std::int64_t words = 0;
-  // The entries of retired-lines; empty when the check ended before reading
-  // it (retired words were found).
-  std::optional<std::int64_t> lines;
-  // The strings gathered from the modules, and the files they came from.
-  std::int64_t strings = 0;
-  std::int64_t files = 0;
-};
 
 // Checks the catalogue at `root` (absolute, or relative to the working
 // directory; "" is the working directory) and returns what it came to,
@@ -51,10 +29,18 @@ struct Outcome {
 // in walk order, so that the outcome is that of a check that reads each
 // file in turn. A fault ends the check with status 2, and is the one that
 // a check in turn meets first; the counts and findings of an outcome with
-// status 2 are not meaningful. A list or a module file whose link leads
-// out of the catalogue, and one that is not a regular file, is a fault and
-// never read. Keeps nothing between calls.
+// status 2 are not meaningful. Everything below the root is opened from
+// the root's descriptor, so that what is read is what the walk listed: a
+// list or a module file whose link leads out of the catalogue, and one that
+// is not a regular file, is a fault and never read, and a directory swapped
+// for a link is not followed. Keeps nothing between calls.
 Outcome evaluate(std::string_view root);
+
+// Returns true iff `fault`, of the check of `root`, is that one of the
+// catalogue's own entries (retired-words, retired-lines, modules/) is not
+// there: the system found no such file, or a part of the root's path is
+// no directory. Such a root is no catalogue at all.
+bool isMissingEntry(std::string_view root, const Fault& fault);
 
 // One file of a catalogue's modules that the check reads.
 struct SelectedFile {
@@ -63,7 +49,13 @@ struct SelectedFile {
   Extractor extract;  // what its name selects
   bool isRegular;     // a regular file by its listing (not a link)
   bool isLink;        // a symbolic link by its listing
+  const RootDir* root = nullptr;  // the root `rel` stands below
 };
+
+// Where `file` is opened: `rel` below its root, a link followed only while
+// it leads below the root, and none at all for a file that its listing
+// says is regular.
+FilePlace placeOf(const SelectedFile& file);
 
 // Called for each selected file in walk order; an error ends the walk.
 using SelectedFileFn = std::function<Error(SelectedFile file)>;
@@ -86,15 +78,16 @@ Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
                                                    const std::string& path,
                                                    const DirEntry& entry);
 
-// Walks modules/ of `root` as walkModules does, and hands each selected
-// file to `work` on one of `threads` worker threads (the same threads list
-// the directories ahead), and each result to `take` in walk order, as a
+// Walks modules/ of `root`, open as `rootDir`, as walkModules does, and
+// hands each selected file to `work` on one of `threads` worker threads
+// (the same threads list the directories ahead; with none, the caller's
+// thread does everything), and each result to `take` in walk order, as a
 // walk in turn would; `take` returning false stops the walk. Returns the
 // walk's own fault in walk order, as walkModules does, unless the walk was
 // stopped before it.
 template <class R>
 Error walkModulesOnWorkers(
-    std::string_view root, std::size_t threads,
+    const RootDir& rootDir, std::string_view root, std::size_t threads,
     const std::function<R(SelectedFile& file, std::size_t worker)>& work,
     const std::function<bool(R& result)>& take) {
   const std::string rootPath(root);
@@ -105,10 +98,12 @@ Error walkModulesOnWorkers(
         return enterModuleDir(entry);
       },
       [&](const std::string& path, const DirEntry& entry) {
-        return pickModuleFile(start, cleanRoot, path, entry);
+        auto picked = pickModuleFile(start, cleanRoot, path, entry);
+        if (picked.value) picked.value->root = &rootDir;
+        return picked;
       },
       work);
-  return walk.run(start, threads, take);
+  return walk.run(rootDir, "modules", start, threads, take);
 }
 
 }  // namespace words

@@ -7,42 +7,57 @@
 #include <new>
 
 #include "messages/messages.h"
+#include "platform/bytes.h"
 #include "platform/fs.h"
 #include "platform/quote.h"
 #include "platform/unicode.h"
 
 namespace words {
 
-namespace {
-
-// The UTF-8 byte order mark, which some editors put at the start of a file.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
-
-Result<std::vector<std::string>> readList(const std::string& path) {
+Result<std::vector<ListEntry>> readListEntries(const FilePlace& place) {
   LineReader reader;
-  if (Error err = reader.open(path)) return {{}, err};
-  std::vector<std::string> entries;
+  if (Error err = reader.open(place)) return {{}, err};
+  std::vector<ListEntry> entries;
   try {
     std::string line;
-    bool first = true;
+    std::int64_t number = 0;
     while (reader.next(line)) {
+      ++number;
       std::string_view entry = line;
       // A byte order mark is no part of the first entry: left in, it would
       // make that entry match nothing while it is counted.
-      if (first && entry.starts_with(kByteOrderMark)) {
+      if (number == 1 && entry.starts_with(kByteOrderMark)) {
         entry.remove_prefix(kByteOrderMark.size());
       }
-      first = false;
       entry = trimSpace(entry);
       if (entry.empty() || entry[0] == '#') continue;
-      entries.emplace_back(entry);
+      entries.push_back({std::string(entry), number});
     }
   } catch (const std::bad_alloc&) {
-    return {std::move(entries), osError("read", path, ENOMEM)};
+    return {std::move(entries), osError("read", place.path, ENOMEM)};
   }
   return {std::move(entries), reader.err()};
+}
+
+Result<std::vector<std::string>> readList(const std::string& path) {
+  auto [entries, err] = readListEntries({path});
+  std::vector<std::string> texts;
+  texts.reserve(entries.size());
+  for (ListEntry& e : entries) texts.push_back(std::move(e.text));
+  return {std::move(texts), err};
+}
+
+Error entryFault(std::string_view list, const ListEntry& entry) {
+  const std::string_view text = entry.text;
+  if (!isValidUtf8(text)) return Error(invalidEntryMessage(list, text));
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded d = decodeRune(text, at);
+    if (isFormat(d.rune)) {
+      return Error(invisibleEntryMessage(list, entry.line, d.rune));
+    }
+    at += static_cast<std::size_t>(d.size);
+  }
+  return {};
 }
 
 namespace {
@@ -52,14 +67,13 @@ constexpr std::string_view kArgumentMark = " \xE2\x80\xA6";
 
 }  // namespace
 
-Result<std::vector<retiredLine>> readLines(const std::string& path) {
-  auto [entries, err] = readList(path);
+Result<std::vector<LineEntry>> readLineEntries(const FilePlace& place) {
+  auto [entries, err] = readListEntries(place);
   if (err) return {{}, err};
-  std::vector<retiredLine> lines;
-  for (std::string_view e : entries) {
-    if (!isValidUtf8(e)) {
-      return {{}, Error(invalidEntryMessage("retired-lines", e))};
-    }
+  std::vector<LineEntry> lines;
+  for (const ListEntry& entry : entries) {
+    if (Error fault = entryFault("retired-lines", entry)) return {{}, fault};
+    std::string_view e = entry.text;
     const bool withArgument = e.ends_with(kArgumentMark);
     if (withArgument) e.remove_suffix(kArgumentMark.size());
     const auto parts = splitFields(e);
@@ -67,9 +81,22 @@ Result<std::vector<retiredLine>> readLines(const std::string& path) {
       return {{}, Error(malformedLineMessage(e))};
     }
     lines.push_back(
-        {std::string(parts[0]), std::string(parts[1]), withArgument});
+        {{std::string(parts[0]), std::string(parts[1]), withArgument},
+         entry.line});
   }
   return {std::move(lines), {}};
+}
+
+Result<std::vector<retiredLine>> readLines(const std::string& path) {
+  return readLines(FilePlace{path});
+}
+
+Result<std::vector<retiredLine>> readLines(const FilePlace& place) {
+  auto [entries, err] = readLineEntries(place);
+  std::vector<retiredLine> lines;
+  lines.reserve(entries.size());
+  for (LineEntry& e : entries) lines.push_back(std::move(e.record));
+  return {std::move(lines), err};
 }
 
 std::string formatLines(const std::vector<retiredLine>& lines) {

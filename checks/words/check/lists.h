@@ -5,11 +5,14 @@
 #ifndef WORDS_CHECK_LISTS_H_
 #define WORDS_CHECK_LISTS_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/patterns.h"
 #include "platform/error.h"
+#include "platform/fs.h"
 
 namespace words {
 
@@ -23,13 +26,42 @@ namespace words {
 // line longer than 65535 bytes, with the entries read before it.
 Result<std::vector<std::string>> readList(const std::string& path);
 
+// One entry of a list file and the line it stands on, counted from 1.
+struct ListEntry {
+  std::string text;
+  std::int64_t line = 0;
+};
+
+// Returns the entries of the list file at `place` as readList does, each
+// with its line.
+Result<std::vector<ListEntry>> readListEntries(const FilePlace& place);
+
+// Returns the fault of an entry of the list named `list` ("retired-words",
+// "retired-lines") that can never match what a person typed, or none:
+// "LIST: %q is not valid UTF-8", or "LIST:LINE: the entry holds U+200B,
+// which no text shows" for one that holds a format character (category
+// Cf), which no text shows.
+Error entryFault(std::string_view list, const ListEntry& entry);
+
 // Returns the records of the retired-lines file at `path`. An entry is a
 // daemon and a command separated by white space, optionally ending in a
 // blank and U+2026 to say that an argument must follow the command.
 // Never returns records together with an error. Errors: those of readList;
-// "retired-lines: %q is not valid UTF-8"; "retired-lines: %q is not
-// `<daemon> <command>`" for an entry without exactly two fields.
+// those of entryFault, checked on each entry as read (the ellipsis
+// included); "retired-lines: %q is not `<daemon> <command>`" for an entry
+// without exactly two fields.
 Result<std::vector<retiredLine>> readLines(const std::string& path);
+Result<std::vector<retiredLine>> readLines(const FilePlace& place);
+
+// One record of retired-lines and the line its entry stands on.
+struct LineEntry {
+  retiredLine record;
+  std::int64_t line = 0;
+};
+
+// Returns the records of the retired-lines file at `place` as readLines
+// does, each with its line.
+Result<std::vector<LineEntry>> readLineEntries(const FilePlace& place);
 
 // Returns the records as "[{daemon:D command:C withArgument:B} …]", the
 // records separated by blanks.

@@ -1,360 +1,300 @@
-// The matcher. A word's needle is its longest field, which every match holds
-// under case folding; a daemon's line's is the longer of its daemon and its
-// command, which every match holds as written. The prefilter names a
-// superset of the entries that match a string, and each entry it names is
-// then searched with its own expression, compiled once per worker.
+// The matcher. A group's key stands at the start of the found part of every
+// match of its expression, so the places where a match may begin are the
+// places where the key stands, and they come in order along the string:
+// the first place whose match is decided is the expression's first match.
+// A word of ASCII is decided by hand (its key stands exactly where the
+// expression finds its fields; the plural ending and the boundaries are a
+// few characters round it), and so is a daemon's line (its case, the
+// character before or the head of the line, and what follows). Any other
+// word is decided by its expression, tried anchored one character before
+// the key. Once a key's groups are all decided, the prefilter's reports of
+// it are skipped for the rest of the string. The keys, the groups and
+// their order are made in matcher_build.cc.
 #include "match/matcher.h"
-
-#include <string.h>
 
 #include <algorithm>
 
-#include "messages/messages.h"
+#include "match/line_hash.h"
 #include "platform/unicode.h"
 
 namespace words {
 
 namespace {
 
-// The longest piece of `word` between runs of white space, or "".
-std::string_view longestField(std::string_view word) {
-  std::string_view longest;
-  for (std::string_view field : splitFields(word)) {
-    if (field.size() > longest.size()) longest = field;
-  }
-  return longest;
-}
+// No offset: the token before a key at the string's start.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Returns true iff `c` is white space as the expressions' \s reads it.
-bool isGapChar(char32_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-// Appends the characters of `s` under foldCase, a byte that is not valid
-// UTF-8 as U+FFFD. Returns false when `s` holds white space as \s reads
-// it, which an outline cannot stand for.
-bool appendFolded(std::string_view s, std::u32string& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    const Decoded d = decodeRune(s, i);
-    if (isGapChar(d.rune)) return false;
-    out += foldCase(d.rune);
-    i += static_cast<std::size_t>(d.size);
+// Returns true iff `r` is a word character or a hyphen: [\w-], with \w
+// folded (so U+017F and U+212A count) when `folded`.
+bool isWordOrHyphen(char32_t r, bool folded) {
+  if (r < 0x80) {
+    return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') ||
+           (r >= '0' && r <= '9') || r == '_' || r == '-';
   }
-  return true;
-}
-
-// The outline of literals that the expression joins with \s+.
-std::u32string outlineOf(const std::vector<std::string_view>& literals) {
-  std::u32string out;
-  for (std::string_view literal : literals) {
-    if (literal.empty()) return {};
-    if (!out.empty()) out += Matcher::kGap;
-    if (!appendFolded(literal, out)) return {};
-  }
-  return out;
-}
-
-// The fallback table of a literal searched character by character: for
-// each prefix, the length of its longest proper prefix that is also its
-// suffix.
-std::vector<std::uint32_t> fallbackOf(const std::u32string& literal) {
-  std::vector<std::uint32_t> table(literal.size(), 0);
-  std::uint32_t k = 0;
-  for (std::size_t i = 1; i < literal.size(); ++i) {
-    while (k > 0 && literal[i] != literal[k]) k = table[k - 1];
-    if (literal[i] == literal[k]) ++k;
-    table[i] = k;
-  }
-  return table;
+  return folded && (r == 0x17F || r == 0x212A);
 }
 
 }  // namespace
 
-Matcher::Matcher(const std::vector<std::string>& words,
-                 const std::vector<retiredLine>& lines)
-    : words_(words), lines_(lines) {
-  std::vector<std::string> needles;
-  const auto add = [&](FindingKind kind, std::size_t index, std::string pattern,
-                       std::string_view needle, bool valid, Lead lead,
-                       const std::vector<std::string_view>& literals) {
-    const auto entry = static_cast<std::uint32_t>(entries_.size());
-    std::u32string outline = outlineOf(literals);
-    if (outline.empty()) lead = Lead::kUnknown;
-    if (lead == Lead::kUnknown) outline.clear();
-    std::vector<std::uint32_t> fallback = fallbackOf(outline);
-    std::string asciiOutline;
-    for (const char32_t c : outline) {
-      if (c != kGap && c >= 0x80) {
-        asciiOutline.clear();
-        break;
-      }
-      asciiOutline += c == kGap ? kGapByte : static_cast<char>(c);
-    }
-    entries_.push_back({kind, index, std::move(pattern), lead,
-                        std::move(outline), std::move(fallback),
-                        std::move(asciiOutline)});
-    if (!valid) return;  // its expression does not compile: it finds nothing
-    if (needle.empty()) {
-      always_.push_back(entry);
-      return;
-    }
-    needles.emplace_back(needle);
-    entryOfNeedle_.push_back(entry);
-  };
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    const std::vector<std::string_view> fields = splitFields(words_[i]);
-    add(FindingKind::kRetiredWord, i, patternText(words_[i]),
-        longestField(words_[i]), isValidUtf8(words_[i]), Lead::kBoundary,
-        fields);
-  }
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const retiredLine& l = lines_[i];
-    // With an argument, blanks, a "$" and a backtick may stand before the
-    // daemon; a daemon that begins with one of them leaves it open where
-    // the match begins.
-    Lead lead = Lead::kBoundary;
-    if (l.withArgument) {
-      const bool open =
-          !l.daemon.empty() &&
-          std::string_view(" \t$`").find(l.daemon[0]) != std::string_view::npos;
-      lead = open ? Lead::kUnknown : Lead::kTyped;
-    }
-    add(FindingKind::kDaemonsLine, i, linePatternText(l),
-        l.daemon.size() >= l.command.size() ? l.daemon : l.command,
-        isValidUtf8(l.daemon) && isValidUtf8(l.command), lead,
-        {l.daemon, l.command});
-  }
-  prefilter_ = Prefilter(needles);
-}
-
 MatchWorker::MatchWorker(const Matcher& matcher)
-    : matcher_(matcher), compiled_(matcher.entries_.size()) {}
-
-const Regex& MatchWorker::expression(std::uint32_t entry) {
-  std::unique_ptr<Regex>& re = compiled_[entry];
-  if (!re) re = std::make_unique<Regex>(matcher_.entries_[entry].pattern);
-  return *re;
+    : matcher_(matcher),
+      groupDone_(matcher.groups_.size(), 0),
+      keyDone_(matcher.keyTokens_.size(), 0),
+      keySkip_(matcher.keyTokens_.size(), Prefilter::kNoState) {
+  std::size_t ring = 4;
+  while (ring < std::size_t{matcher.longestKey_} + 2) ring <<= 1;
+  ring_.assign(ring, 0);
+  ringMask_ = ring - 1;
 }
 
-void MatchWorker::outlineAscii(std::string_view s) {
-  outlined_ = true;
-  asciiText_.clear();
-  marks_.clear();
-  marks_.push_back({0, 0});
-  for (std::size_t i = 0; i < s.size();) {
-    if (asciiText_.size() - marks_.back().first >= kMarkStride) {
-      marks_.push_back({asciiText_.size(), i});
+const RegexSubject& MatchWorker::subject() {
+  if (!subject_) subject_.emplace(s_);
+  return *subject_;
+}
+
+EntryFault MatchWorker::find(std::string_view s, std::vector<Match>& found) {
+  found_.clear();
+  fault_ = {};
+  s_ = s;
+  subject_.reset();
+  for (const Matcher::Unkeyed& u : matcher_.unkeyed_) {
+    auto [spans, err] = u.expression->search(subject());
+    if (err) {
+      fault_ = {u.kind, u.entry, err};
+      break;
     }
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (!isGapChar(b)) {
-      asciiText_ += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-      ++i;
-      continue;
-    }
-    asciiText_ += Matcher::kGapByte;
-    while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
+    if (!spans.empty()) found_.push_back({u.kind, u.entry, spans[1]});
   }
+  if (!fault_ && matcher_.prefilter_.holdsAny(s)) scan(s);
+  std::sort(found_.begin(), found_.end(), [](const Match& a, const Match& b) {
+    return std::make_pair(a.kind, a.entry) < std::make_pair(b.kind, b.entry);
+  });
+  found.swap(found_);
+  subject_.reset();
+  return fault_;
 }
 
-std::size_t MatchWorker::offsetOfOutline(std::string_view s,
-                                         std::size_t at) const {
-  // From the last mark at or before `at`, the string read on as its
-  // outline was made: a run of white space is one byte of the outline.
-  const auto mark =
-      std::upper_bound(
-          marks_.begin(), marks_.end(), at,
-          [](std::size_t q, const std::pair<std::size_t, std::size_t>& m) {
-            return q < m.first;
-          }) -
-      1;
-  std::size_t outline = mark->first;
-  std::size_t i = mark->second;
-  while (outline < at) {
-    if (isGapChar(static_cast<unsigned char>(s[i]))) {
-      while (i < s.size() && isGapChar(static_cast<unsigned char>(s[i]))) ++i;
-    } else {
-      ++i;
-    }
-    ++outline;
+void MatchWorker::scan(std::string_view s) {
+  if (++stamp_ == 0) {  // the marks wrapped around: start afresh
+    std::fill(groupDone_.begin(), groupDone_.end(), 0);
+    std::fill(keyDone_.begin(), keyDone_.end(), 0);
+    stamp_ = 1;
   }
-  return i;
-}
-
-void MatchWorker::findStartsInAscii(const Matcher::Entry& e,
-                                    std::string_view s) {
-  if (!outlined_) outlineAscii(s);
-  starts_.clear();
-  const std::string& outline = e.asciiOutline;
-  const char* const text = asciiText_.data();
-  for (std::size_t from = 0; from + outline.size() <= asciiText_.size();) {
-    const void* found = ::memmem(text + from, asciiText_.size() - from,
-                                 outline.data(), outline.size());
-    if (found == nullptr) break;
-    const auto at =
-        static_cast<std::size_t>(static_cast<const char*>(found) - text);
-    addStartAt(e, s, offsetOfOutline(s, at));
-    from = at + 1;
-  }
-  std::sort(starts_.begin(), starts_.end());
-  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
-}
-
-void MatchWorker::findStarts(const Matcher::Entry& e, std::string_view s,
-                             bool ascii) {
-  if (ascii && !e.asciiOutline.empty()) {
-    findStartsInAscii(e, s);
-    return;
-  }
-  // The string is read as an outline too: each character folded, each run
-  // of white space one gap, each token with the offset of its first byte.
-  const std::u32string& outline = e.outline;
-  const std::size_t m = outline.size();
-  starts_.clear();
-  ring_.assign(m + 1, 0);  // offsets of the last m + 1 tokens
-  std::size_t matched = 0;
-  std::size_t count = 0;  // tokens read
-  bool gap = false;       // the last token was a gap
-  const char32_t head = outline[0];
+  keysLeft_ = keyDone_.size();
+  tokens_ = 0;
+  const Prefilter& prefilter = matcher_.prefilter_;
+  std::uint32_t state = Prefilter::kStart;
+  bool gap = false;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t at = i;
-    char32_t c;
-    bool isGap;
-    if (ascii) {
-      const auto b = static_cast<unsigned char>(s[i++]);
-      // Nothing matched yet and no gap to note: skip to a byte that can
-      // begin the outline, the commonest case by far.
-      if (matched == 0 && !gap && b != head && b + 32u != head &&
-          !isGapChar(b)) {
-        continue;
-      }
-      isGap = isGapChar(b);
-      c = b >= 'A' && b <= 'Z' ? b + 32u : b;
+    const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
+    if (t == Prefilter::kNoState) continue;  // a run of white space goes on
+    ring_[tokens_ & ringMask_] = at;
+    ++tokens_;
+    state = t & ~Prefilter::kReports;
+    if ((t & Prefilter::kReports) == 0) continue;
+    reportAt(state, i);
+    if (keysLeft_ == 0 || fault_) return;
+  }
+}
+
+std::uint32_t MatchWorker::nextUndecided(std::uint32_t state) {
+  const Prefilter& prefilter = matcher_.prefilter_;
+  std::uint32_t v = state;
+  while (v != Prefilter::kNoState && keyDone_[prefilter.keyAt(v)] == stamp_) {
+    v = keySkip_[prefilter.keyAt(v)];
+  }
+  // Every decided key on the way now skips straight to v.
+  while (state != v) {
+    const std::uint32_t key = prefilter.keyAt(state);
+    state = keySkip_[key];
+    keySkip_[key] = v;
+  }
+  return v;
+}
+
+void MatchWorker::reportAt(std::uint32_t state, std::size_t end) {
+  const Prefilter& prefilter = matcher_.prefilter_;
+  std::uint32_t u = prefilter.keyAt(state) != Prefilter::kNoKey
+                        ? state
+                        : prefilter.nextReporting(state);
+  while (u != Prefilter::kNoState) {
+    u = nextUndecided(u);
+    if (u == Prefilter::kNoState) return;
+    const std::uint32_t key = prefilter.keyAt(u);
+    if (decideKey(key, end)) {
+      keyDone_[key] = stamp_;
+      keySkip_[key] = prefilter.nextReporting(u);
+      --keysLeft_;
+    }
+    u = prefilter.nextReporting(u);
+  }
+}
+
+bool MatchWorker::decideKey(std::uint32_t key, std::size_t end) {
+  const std::size_t first = tokens_ - matcher_.keyTokens_[key];
+  const std::size_t begin = ring_[first & ringMask_];
+  const std::size_t before =
+      first == 0 ? kNone : ring_[(first - 1) & ringMask_];
+  const auto groupsBegin =
+      matcher_.keyGroups_.begin() + matcher_.keyGroupBegin_[key];
+  const auto groupsEnd =
+      matcher_.keyGroups_.begin() + matcher_.keyGroupBegin_[key + 1];
+  bool decided = true;
+  auto lines = groupsBegin;
+  while (lines != groupsEnd &&
+         matcher_.groups_[*lines].kind == FindingKind::kRetiredWord) {
+    ++lines;
+  }
+  const auto tryGroup = [&](std::uint32_t g) {
+    if (groupDone_[g] == stamp_) return;
+    const std::optional<Span> found = decide(g, first, begin, end, before);
+    if (found) {
+      recordMatch(g, *found);
     } else {
-      const Decoded d = decodeRune(s, i);
-      i += static_cast<std::size_t>(d.size);
-      isGap = isGapChar(d.rune);
-      c = foldCase(d.rune);
+      decided = false;
     }
-    if (isGap) {
-      if (gap) continue;  // the run goes on
-      c = Matcher::kGap;
-    }
-    gap = isGap;
-    ring_[count % (m + 1)] = at;
-    ++count;
-    while (matched > 0 && outline[matched] != c) {
-      matched = e.fallback[matched - 1];
-    }
-    if (outline[matched] == c) ++matched;
-    if (matched < m) continue;
-    matched = e.fallback[m - 1];
-    addStart(e, s, count, m, ascii);
+  };
+  std::for_each(groupsBegin, lines, tryGroup);
+  if (lines == groupsEnd) return decided;
+  // Lines that differ only in case share a key; only those whose hash is
+  // that of the string's characters here can stand here, and the others
+  // stay open.
+  const std::uint64_t hash = lineHash(first, matcher_.keyTokens_[key]);
+  const auto hashOf = [&](std::uint32_t g) { return matcher_.groups_[g].hash; };
+  const auto from = std::partition_point(
+      lines, groupsEnd, [&](std::uint32_t g) { return hashOf(g) < hash; });
+  const auto to = std::partition_point(
+      from, groupsEnd, [&](std::uint32_t g) { return hashOf(g) == hash; });
+  std::for_each(from, to, tryGroup);
+  const auto open = [&](std::uint32_t g) { return groupDone_[g] != stamp_; };
+  if (std::any_of(lines, from, open) || std::any_of(to, groupsEnd, open)) {
+    return false;
   }
-  std::sort(starts_.begin(), starts_.end());
-  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+  return decided;
 }
 
-void MatchWorker::addStart(const Matcher::Entry& e, std::string_view s,
-                           std::size_t count, std::size_t m, bool ascii) {
-  // The outline's first token, and the character before it: the last of
-  // a run of white space is one byte, and so is every character of ASCII
-  // (whose tokens before the outline's need not all be in the ring).
-  const std::size_t first = ring_[(count - m) % (m + 1)];
-  if (e.lead == Matcher::Lead::kBoundary && !ascii && first > 0) {
-    std::size_t before = ring_[(count - m - 1) % (m + 1)];
-    if (isGapChar(static_cast<unsigned char>(s[before]))) before = first - 1;
-    starts_.push_back(before);
-    return;
+std::uint64_t MatchWorker::lineHash(std::size_t firstToken,
+                                    std::size_t count) const {
+  std::uint64_t h = kLineHashSeed;
+  for (std::size_t t = firstToken; t < firstToken + count; ++t) {
+    const std::size_t at = ring_[t & ringMask_];
+    const auto b = static_cast<unsigned char>(s_[at]);
+    h = mixLineHash(
+        h, Prefilter::isGapByte(b) ? kGapRune : decodeRune(s_, at).rune);
   }
-  addStartAt(e, s, first);
+  return h;
 }
 
-void MatchWorker::addStartAt(const Matcher::Entry& e, std::string_view s,
-                             std::size_t first) {
-  if (e.lead == Matcher::Lead::kBoundary) {
-    starts_.push_back(first == 0 ? 0 : first - 1);
-    return;
-  }
-  // Back over blanks, one "$" and blanks to a line's start or a backtick.
-  std::size_t p = first;
-  const auto blank = [&](std::size_t q) { return s[q] == ' ' || s[q] == '\t'; };
-  while (p > 0 && blank(p - 1)) --p;
-  if (p > 0 && s[p - 1] == '$') {
-    --p;
-    while (p > 0 && blank(p - 1)) --p;
-  }
-  if (p > 0 && s[p - 1] == '`') starts_.push_back(p - 1);
-  if (p == 0 || s[p - 1] == '\n') starts_.push_back(p);
+bool MatchWorker::sameLine(std::uint32_t group, std::size_t firstToken) const {
+  const Matcher::Group& g = matcher_.groups_[group];
+  const retiredLine& l = matcher_.lines_[matcher_.members_[g.firstEntry]];
+  std::size_t t = firstToken;
+  const auto same = [&](std::string_view literal) {
+    for (std::size_t i = 0; i < literal.size(); ++t) {
+      const Decoded want = decodeRune(literal, i);
+      if (decodeRune(s_, ring_[t & ringMask_]).rune != want.rune) return false;
+      i += static_cast<std::size_t>(want.size);
+    }
+    return true;
+  };
+  if (!same(l.daemon)) return false;
+  ++t;  // the gap, which the key holds where the string does
+  return same(l.command);
 }
 
-std::vector<Span> MatchWorker::firstMatch(const Matcher::Entry& e,
-                                          const Regex& re,
-                                          const RegexSubject& subject) {
-  if (e.lead == Matcher::Lead::kUnknown) return re.search(subject);
-  // Every match's found part begins where the entry's outline stands in
-  // the string (under folding), so the places where a match may begin
-  // follow from where the outline stands; each is tried with the
-  // expression anchored there, from the earliest, and the first that
-  // matches is the search's match. The outline is found in one pass, and a
-  // try costs the length of the match it tries: linear where the engine's
-  // own search of a long, repetitive literal is not.
-  findStarts(e, subject.text(), ascii_);
-  for (const std::size_t start : starts_) {
-    std::vector<Span> spans = re.matchAt(subject, start);
-    if (!spans.empty()) return spans;
+std::optional<Span> MatchWorker::decide(std::uint32_t group,
+                                        std::size_t firstToken,
+                                        std::size_t begin, std::size_t end,
+                                        std::size_t before) {
+  const Matcher::Rule rule = matcher_.groups_[group].rule;
+  const std::string_view s = s_;
+  const auto charAt = [&](std::size_t at) { return decodeRune(s, at).rune; };
+  const auto span = [&](std::size_t to) {
+    return Span{static_cast<std::int64_t>(begin),
+                static_cast<std::int64_t>(to)};
+  };
+  // [^\w-] or the string's end right after `at`, folded or not.
+  const auto endsAt = [&](std::size_t at, bool folded) {
+    return at == s.size() || !isWordOrHyphen(charAt(at), folded);
+  };
+  switch (rule) {
+    case Matcher::Rule::kWord: {
+      if (before != kNone && isWordOrHyphen(charAt(before), true)) return {};
+      // The plural ending as (?:e?s)? takes it: "es", else "s", else none,
+      // each only where the boundary can still be met after it.
+      const auto sAt = [&](std::size_t at) -> std::size_t {
+        if (at < s.size() && (s[at] == 's' || s[at] == 'S')) return 1;
+        if (at + 1 < s.size() && s[at] == '\xC5' && s[at + 1] == '\xBF') {
+          return 2;  // the long s
+        }
+        return 0;
+      };
+      if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+        const std::size_t n = sAt(end + 1);
+        if (n > 0 && endsAt(end + 1 + n, true)) return span(end + 1 + n);
+      }
+      const std::size_t n = sAt(end);
+      if (n > 0 && endsAt(end + n, true)) return span(end + n);
+      if (endsAt(end, true)) return span(end);
+      return {};
+    }
+    case Matcher::Rule::kExpression: {
+      // One character before the key: the last of a run of white space.
+      std::size_t start = 0;
+      if (before != kNone) {
+        start = Prefilter::isGapByte(static_cast<unsigned char>(s[before]))
+                    ? begin - 1
+                    : before;
+      }
+      auto [spans, err] =
+          matcher_.expressionOf_[group]->matchAt(subject(), start);
+      if (err) {
+        const Matcher::Group& g = matcher_.groups_[group];
+        fault_ = {g.kind, matcher_.members_[g.firstEntry], err};
+      }
+      if (spans.empty()) return {};
+      return spans[1];
+    }
+    case Matcher::Rule::kLine:
+      if (!sameLine(group, firstToken)) return {};
+      if (before != kNone && isWordOrHyphen(charAt(before), false)) return {};
+      if (!endsAt(end, false)) return {};
+      return span(end);
+    case Matcher::Rule::kTypedLine: {
+      if (!sameLine(group, firstToken) || !typedAt(begin)) return {};
+      // White space, then the argument's first character: not a backtick.
+      std::size_t at = end;
+      while (at < s.size() &&
+             Prefilter::isGapByte(static_cast<unsigned char>(s[at]))) {
+        ++at;
+      }
+      if (at == end || at == s.size() || s[at] == '`') return {};
+      return span(at + static_cast<std::size_t>(decodeRune(s, at).size));
+    }
   }
   return {};
 }
 
-void MatchWorker::tryEntry(std::uint32_t entry, std::string_view file,
-                           std::int64_t line, const RegexSubject& subject,
-                           std::vector<Finding>& words,
-                           std::vector<Finding>& lines) {
-  const Matcher::Entry& e = matcher_.entries_[entry];
-  const std::vector<Span> spans = firstMatch(e, expression(entry), subject);
-  if (spans.empty()) return;
-  Finding f = findingAt(e.kind, file, line, subject.text(), spans[1]);
-  if (e.kind == FindingKind::kRetiredWord) {
-    f.word = matcher_.words_[e.index];
-    f.message = wordFindingLine(f.file, f.line, f.word, f.excerpt);
-    words.push_back(std::move(f));
-  } else {
-    const retiredLine& l = matcher_.lines_[e.index];
-    f.daemon = l.daemon;
-    f.command = l.command;
-    f.message =
-        daemonFindingLine(f.file, f.line, l.daemon, l.command, f.excerpt);
-    lines.push_back(std::move(f));
+bool MatchWorker::typedAt(std::size_t begin) const {
+  // Back over blanks, one "$" and blanks to a line's start or a backtick.
+  std::size_t p = begin;
+  const auto blank = [&](std::size_t q) {
+    return s_[q] == ' ' || s_[q] == '\t';
+  };
+  while (p > 0 && blank(p - 1)) --p;
+  if (p > 0 && s_[p - 1] == '$') {
+    --p;
+    while (p > 0 && blank(p - 1)) --p;
   }
+  return p == 0 || s_[p - 1] == '\n' || s_[p - 1] == '`';
 }
 
-void MatchWorker::match(std::string_view file, std::int64_t line,
-                        std::string_view s, std::vector<Finding>& words,
-                        std::vector<Finding>& lines) {
-  const bool any = matcher_.prefilter_.scan(s, scratch_, needles_);
-  if (!any && matcher_.always_.empty()) return;
-  const RegexSubject subject(s);
-  ascii_ = Prefilter::isAscii(s);
-  outlined_ = false;
-  for (std::uint32_t entry : matcher_.always_) {
-    tryEntry(entry, file, line, subject, words, lines);
-  }
-  // In entry order, so that the findings of a string come as the lists
-  // name them.
-  for (std::uint32_t& needle : needles_) {
-    needle = matcher_.entryOfNeedle_[needle];
-  }
-  std::sort(needles_.begin(), needles_.end());
-  for (std::uint32_t entry : needles_) {
-    tryEntry(entry, file, line, subject, words, lines);
-  }
-}
-
-void MatchWorker::matchAll(std::string_view file, const FileTexts& texts,
-                           std::vector<Finding>& words,
-                           std::vector<Finding>& lines) {
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    match(file, texts.line(i), texts.s(i), words, lines);
+void MatchWorker::recordMatch(std::uint32_t group, Span found) {
+  groupDone_[group] = stamp_;
+  const Matcher::Group& g = matcher_.groups_[group];
+  for (std::uint32_t m = 0; m < g.entries; ++m) {
+    found_.push_back({g.kind, matcher_.members_[g.firstEntry + m], found});
   }
 }
 

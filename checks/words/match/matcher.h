@@ -1,21 +1,27 @@
-// The search for both lists in a file's strings at once. Every retired word
-// and every daemon's line is one entry with its expression and a needle (a
-// literal part that every match holds); one pass of the prefilter over a
-// string says which needles it holds, and only the expressions of those
-// entries run on it. A Matcher is built once for a check and shared; each
+// The search for both lists in a string at once. Every retired word and
+// every daemon's line is an entry; entries whose expressions find the same
+// places share one group, and each group has a key: the folded text of its
+// expression's literal parts with one blank per run of white space, which
+// the found part of every match holds. One pass of the prefilter over a
+// string finds every place where any key stands, and only there is the
+// group's match decided: by hand for the words of ASCII and the daemon's
+// lines, whose rules are few, and by the group's expression, anchored there,
+// for the rest. So a string costs its length and the places found, however
+// long the lists. A Matcher is built once for a check and shared; each
 // thread that searches has a MatchWorker of its own, so that no two threads
-// share any state that a search changes. What a finding means, and printing
-// it, are left to the checks and the reports.
+// share any state that a search changes. A match is an entry and the bytes
+// it found; what it means, and printing it, are left to the checks and the
+// reports.
 #ifndef WORDS_MATCH_MATCHER_H_
 #define WORDS_MATCH_MATCHER_H_
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "extract/text.h"
 #include "match/finding.h"
 #include "match/patterns.h"
 #include "match/prefilter.h"
@@ -23,55 +29,86 @@
 
 namespace words {
 
+// An entry that cannot be searched for: which list it is in (by the kind of
+// its findings), its index there, and why (the expression's error, or the
+// search's). Empty when there is none.
+struct EntryFault {
+  FindingKind kind = FindingKind::kRetiredWord;
+  std::size_t index = 0;
+  Error err;
+
+  explicit operator bool() const { return static_cast<bool>(err); }
+};
+
 class Matcher {
  public:
-  // What stands in an outline for a run of white space.
-  static constexpr char32_t kGap = 0x110000;
-  static constexpr char kGapByte = '\x01';
-
-  // Builds the entries of `words` and then those of `lines`. An entry whose
-  // expression does not compile (not valid UTF-8) finds nothing.
+  // Builds the entries of `words` and then those of `lines`. An entry that
+  // is not valid UTF-8 finds nothing. The expressions that searches run are
+  // compiled here, once, and so is every long one, to learn whether it
+  // compiles at all; a short one always does.
   Matcher(const std::vector<std::string>& words,
           const std::vector<retiredLine>& lines);
+
+  // The first entry, words before lines, whose expression did not compile
+  // (too large, or memory ran out), or none. Such an entry, and every
+  // entry after it, finds nothing: a check must not go on without it (so a
+  // fault among the lines leaves every word searched).
+  const EntryFault& fault() const { return fault_; }
 
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;
 
+  // The lists it was built from, which the entries of its matches index.
+  const std::vector<std::string>& words() const { return words_; }
+  const std::vector<retiredLine>& lines() const { return lines_; }
+
  private:
   friend class MatchWorker;
+  // What the building gathers before it lays the tables out
+  // (matcher_build.cc).
+  struct Builder;
 
-  // Where a match of an entry's expression begins, relative to where its
-  // found part begins.
-  enum class Lead {
-    kBoundary,  // the string's start, or one character before
-    kTyped,     // a line's start or a backtick, blanks and a "$" before it
-    kUnknown,   // no outline to go by: the expression searches the string
+  // How a group's match is decided where its key stands.
+  enum class Rule {
+    kWord,        // a word of ASCII: boundaries and plural, by hand
+    kExpression,  // the group's expression, anchored before the key
+    kLine,        // a daemon's line standing whole, by hand
+    kTypedLine,   // a daemon's line shown as typed, by hand
   };
 
-  struct Entry {
+  struct Group {
     FindingKind kind;
-    std::size_t index;    // in words or lines
-    std::string pattern;  // the expression's text
-    Lead lead;
-    // The outline of the found part: its literals folded, with kGap for
-    // the white space between them; and the table of how far a search for
-    // it falls back on a mismatch (the longest proper prefix of each prefix
-    // that is also its suffix).
-    std::u32string outline;
-    std::vector<std::uint32_t> fallback;
-    // The outline as bytes when it is all ASCII, kGapByte for a gap; empty
-    // otherwise. Searched for in a string of ASCII made the same way.
-    std::string asciiOutline;
+    Rule rule;
+    std::uint64_t hash;  // lines: of the daemon and command as listed
+    // The group's entries, [firstEntry, firstEntry + entries) of members_.
+    std::uint32_t firstEntry;
+    std::uint32_t entries;
   };
 
   std::vector<std::string> words_;
   std::vector<retiredLine> lines_;
-  std::vector<Entry> entries_;
-  // The entry of each needle of the prefilter.
-  std::vector<std::uint32_t> entryOfNeedle_;
-  // Entries without a needle, which every string may match.
-  std::vector<std::uint32_t> always_;
+  std::vector<Group> groups_;
+  std::vector<std::uint32_t> members_;  // entry indices, by group
+  // Per key: its groups (words first, then lines by hash), and how many
+  // characters and gaps it is long.
+  std::vector<std::uint32_t> keyGroupBegin_;
+  std::vector<std::uint32_t> keyGroups_;
+  std::vector<std::uint32_t> keyTokens_;
+  std::uint32_t longestKey_ = 0;  // in tokens
+  // Per group: the expression that decides its matches, for the words
+  // that are not ASCII; none for the rest. Compiled once and searched from
+  // any thread.
+  std::vector<std::unique_ptr<Regex>> expressionOf_;
+  // Entries without a key, which every string may match, each with its
+  // expression compiled once and shared.
+  struct Unkeyed {
+    FindingKind kind;
+    std::uint32_t entry;
+    std::unique_ptr<Regex> expression;
+  };
+  std::vector<Unkeyed> unkeyed_;
   Prefilter prefilter_;
+  EntryFault fault_;
 };
 
 class MatchWorker {
@@ -79,59 +116,59 @@ class MatchWorker {
   // REQUIRES: `matcher` outlives the worker.
   explicit MatchWorker(const Matcher& matcher);
 
-  // Appends to `words` and to `lines` the findings of each entry in the
-  // string `s` of `file` that begins on `line`: at most one per entry, at
-  // its first match, each with its finding line.
-  void match(std::string_view file, std::int64_t line, std::string_view s,
-             std::vector<Finding>& words, std::vector<Finding>& lines);
-
-  // The same for every string of `texts`, all of `file`.
-  void matchAll(std::string_view file, const FileTexts& texts,
-                std::vector<Finding>& words, std::vector<Finding>& lines);
+  // Stores in `found` the matches in `s`: for each entry at most one, at its
+  // first match, sorted by kind and entry. Returns the first entry whose
+  // search could not be done (memory ran out), after which the string's
+  // matches are not complete; none when all were.
+  EntryFault find(std::string_view s, std::vector<Match>& found);
 
  private:
-  // The entry's expression, compiled the first time this worker needs it.
-  const Regex& expression(std::uint32_t entry);
-  // Returns the first match of the entry's expression in the subject, as
-  // Regex::search gives it.
-  std::vector<Span> firstMatch(const Matcher::Entry& e, const Regex& re,
-                               const RegexSubject& subject);
-  // Stores in starts_ the places where a match of `e` may begin, from the
-  // places where its outline stands in `s` (`ascii`: every byte of `s` is).
-  void findStarts(const Matcher::Entry& e, std::string_view s, bool ascii);
-  // The same for a string of ASCII and an outline of ASCII: the outline is
-  // looked for in the string's outline, made once for all entries.
-  void findStartsInAscii(const Matcher::Entry& e, std::string_view s);
-  void outlineAscii(std::string_view s);
-  // The offset in `s` of byte `at` of its outline.
-  std::size_t offsetOfOutline(std::string_view s, std::size_t at) const;
-  // Adds the places where a match may begin to an outline that begins at
-  // byte `first` of `s` (the character before it is one byte).
-  void addStartAt(const Matcher::Entry& e, std::string_view s,
-                  std::size_t first);
-  // Adds the places where a match may begin to an outline whose last token
-  // is the `count`-th read and which is `m` tokens long.
-  void addStart(const Matcher::Entry& e, std::string_view s, std::size_t count,
-                std::size_t m, bool ascii);
-  void tryEntry(std::uint32_t entry, std::string_view file, std::int64_t line,
-                const RegexSubject& subject, std::vector<Finding>& words,
-                std::vector<Finding>& lines);
+  // Reads `s` through the prefilter, deciding each pending group where its
+  // key ends; stops when every key has been decided.
+  void scan(std::string_view s);
+  // Decides the groups of the keys that end at `state`, byte `end` of the
+  // string.
+  void reportAt(std::uint32_t state, std::size_t end);
+  // Decides the pending groups of `key`; returns true iff none is left.
+  bool decideKey(std::uint32_t key, std::size_t end);
+  // Returns the found part of the group's match whose key stands here, or
+  // nothing.
+  // The key stands from token `firstToken`, at bytes [begin, end); the
+  // token before it begins at `before` (none at the string's start).
+  std::optional<Span> decide(std::uint32_t group, std::size_t firstToken,
+                             std::size_t begin, std::size_t end,
+                             std::size_t before);
+  // Returns true iff a match that begins at a line's start or a backtick,
+  // then blanks, an optional "$" and blanks, can have its found part begin
+  // at `begin`.
+  bool typedAt(std::size_t begin) const;
+  // Returns true iff the key's characters from `begin` are, unfolded, the
+  // daemon and the command of the line group `group`.
+  bool sameLine(std::uint32_t group, std::size_t firstToken) const;
+  std::uint64_t lineHash(std::size_t firstToken, std::size_t count) const;
+  const RegexSubject& subject();
+  // Returns the first state from `state` along the reporting suffixes whose
+  // key is still pending in this string, or kNoState.
+  std::uint32_t nextUndecided(std::uint32_t state);
+  // Marks the group decided and adds a match of each of its entries.
+  void recordMatch(std::uint32_t group, Span found);
 
   const Matcher& matcher_;
-  std::vector<std::unique_ptr<Regex>> compiled_;
-  Prefilter::Scratch scratch_;
-  std::vector<std::uint32_t> needles_;  // found in the current string
-  std::vector<std::size_t> starts_;     // where a match may begin
-  std::vector<std::size_t> ring_;       // offsets of recent characters
-  bool ascii_ = false;                  // the current string is all ASCII
-  // The current string of ASCII as an outline: lower case, each run of
-  // white space one kGapByte; made when an entry first needs it, with a
-  // mark every kMarkStride bytes of the outline that ties its offset to the
-  // string's, from which the string's offset of any place is read on.
-  static constexpr std::size_t kMarkStride = 4096;
-  bool outlined_ = false;
-  std::string asciiText_;
-  std::vector<std::pair<std::size_t, std::size_t>> marks_;
+  // The current string and what is known of it.
+  std::string_view s_;
+  std::optional<RegexSubject> subject_;
+  std::uint32_t stamp_ = 0;  // which string: marks below hold for it only
+  std::size_t keysLeft_ = 0;
+  std::vector<std::uint32_t> groupDone_;  // per group: the stamp when found
+  std::vector<std::uint32_t> keyDone_;    // per key: the stamp when decided
+  std::vector<std::uint32_t> keySkip_;    // per decided key: the next state
+  // The offset of each of the last characters and gaps read (a gap at its
+  // first byte), by their count modulo the ring's size.
+  std::vector<std::size_t> ring_;
+  std::size_t ringMask_ = 0;
+  std::size_t tokens_ = 0;
+  std::vector<Match> found_;
+  EntryFault fault_;  // the search that could not be done in this string
 };
 
 }  // namespace words

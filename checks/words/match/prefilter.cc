@@ -1,184 +1,249 @@
-// The automaton of all needles: a trie of their folded bytes whose missing
-// transitions are filled in from the longest suffix that is also in the
-// trie, so that a scan takes one transition per byte and never backs up.
-// Bytes that occur in no needle share one column of the table, and an ASCII
-// upper-case letter shares its lower case's, so that a string of ASCII,
-// nearly every string, is scanned as it stands; any other string is folded
-// first.
+// The automaton: a trie of the keys' bytes, numbered breadth first, with
+// each state's longest proper suffix that is also a state, so that a scan
+// takes one transition per byte and never backs up. Bytes that occur in no
+// key share one class, an ASCII upper-case letter shares its lower case's,
+// and every white-space byte shares the blank's. The shallow states hold
+// full rows of transitions; the deep ones, which only long keys reach,
+// hold their children alone and fall back along their suffixes, so that
+// memory stays a small multiple of the keys' bytes however long they are.
 #include "match/prefilter.h"
 
-#include <cstring>
+#include <algorithm>
+#include <deque>
 #include <new>
 
 #include "platform/unicode.h"
 
 namespace words {
 
-bool Prefilter::isAscii(std::string_view s) {
-  std::size_t i = 0;
-  std::uint64_t high = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    high |= word;
-  }
-  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
-  return (high & 0x8080808080808080u) == 0;
+namespace {
+
+// Table rows, at most: beyond them, states are stored by their children.
+constexpr std::size_t kDenseBytes = std::size_t{4} << 20;
+
+}  // namespace
+
+namespace {
+
+char32_t foldRuneOnce(char32_t r) {
+  if (r < 0x80) return r >= 'A' && r <= 'Z' ? r + ('a' - 'A') : r;
+  if (r == 0x17F) return 's';
+  if (r == 0x212A) return 'k';
+  const char32_t f = foldCase(r);
+  return f < 0x80 ? r : f;
 }
 
-Prefilter::Prefilter(const std::vector<std::string>& needles)
-    : needleCount_(needles.size()) {
-  std::vector<std::string> folded(needles.size());
-  for (std::size_t i = 0; i < needles.size(); ++i) {
-    appendFolded(needles[i], folded[i]);
+// The characters of one or two bytes, folded once: the letters of most
+// scripts that strings hold beside ASCII.
+struct ShortRunes {
+  ShortRunes() {
+    for (char32_t r = 0; r < 0x800; ++r) folded[r] = foldRuneOnce(r);
   }
-  // One column per byte that some needle holds; column 0 for the rest.
-  for (const std::string& f : folded) {
-    for (const char c : f) {
-      const auto b = static_cast<unsigned char>(c);
-      if (classOf_[b] == 0) {
-        classOf_[b] = static_cast<std::uint16_t>(classes_++);
-      }
-    }
+  std::array<char32_t, 0x800> folded;
+};
+
+}  // namespace
+
+char32_t Prefilter::foldRune(char32_t r) {
+  static const ShortRunes shortRunes;
+  if (r < 0x800) return shortRunes.folded[r];
+  if (r == kReplacementChar) return r;  // a byte that is not valid UTF-8
+  return foldRuneOnce(r);
+}
+
+Prefilter::Prefilter() : Prefilter(std::vector<std::string>{}) {}
+
+Prefilter::Prefilter(const std::vector<std::string>& keys) {
+  // One class per byte that some key holds, in byte order (so that a
+  // state's children, sorted by byte, are sorted by class); 0 for the rest.
+  std::array<bool, 256> used{};
+  for (const std::string& key : keys) {
+    for (const char c : key) used[static_cast<unsigned char>(c)] = true;
+  }
+  std::uint32_t classes = 1;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (used[b]) classOf_[b] = static_cast<std::uint8_t>(classes++);
   }
   for (unsigned char b = 'A'; b <= 'Z'; ++b) classOf_[b] = classOf_[b + 32];
-  Trie trie = buildTrie(folded);
-  fillTransitions(trie);
-  flatten(trie);
+  gapClass_ = classOf_[static_cast<unsigned char>(kGapByte)];
+  for (const unsigned char b : {'\t', '\n', '\f', '\r'})
+    classOf_[b] = gapClass_;
+  while ((std::uint32_t{1} << shift_) < classes) ++shift_;
+  build(keys);
 }
 
-Prefilter::Trie Prefilter::buildTrie(const std::vector<std::string>& folded) {
-  const std::size_t columns = classes_;
-  Trie trie;
-  trie.states.assign(columns, 0);  // a row per state; 0: no child
-  trie.firstEnd.push_back(kNoState);
-  trie.nextInList.reserve(folded.size());
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    std::size_t at = 0;
-    for (const char c : folded[i]) {
-      const std::size_t cell =
-          at * columns + classOf_[static_cast<unsigned char>(c)];
-      if (trie.states[cell] == 0) {
-        const std::size_t fresh = trie.states.size() / columns;
-        // Offsets of rows must fit in 31 bits beside the flag.
-        if ((fresh + 1) * columns >= kEnds) throw std::bad_alloc();
-        trie.states[cell] = static_cast<std::uint32_t>(fresh);
-        trie.states.resize(trie.states.size() + columns, 0);
-        trie.firstEnd.push_back(kNoState);
+void Prefilter::build(const std::vector<std::string>& keys) {
+  // The trie first: a state's suffix is shallower, so numbered before it.
+  const std::uint32_t count = addStates(keys);
+  // Then each state's suffix and, for the shallow ones, its full row.
+  linkSuffixes(count);
+  // Flags last: a flag tells whether a target reports, known only now.
+  for (std::uint32_t& t : dense_) {
+    if (reports(t)) t |= kReports;
+  }
+}
+
+std::uint32_t Prefilter::addStates(const std::vector<std::string>& keys) {
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return keys[a] < keys[b];
+  });
+  // Breadth first: each pending state stands for the keys order[lo, hi)
+  // that share its prefix of `depth` bytes; a state leaves the queue as it
+  // is numbered, so the queue holds about one level of the trie at a time.
+  struct Pending {
+    std::uint32_t lo, hi, depth;
+  };
+  std::deque<Pending> pending{{0, static_cast<std::uint32_t>(order.size()), 0}};
+  label_.push_back(0);
+  fail_.push_back(0);
+  std::uint32_t count = 1;  // states numbered so far
+  for (std::uint32_t s = 0; !pending.empty(); ++s) {
+    const Pending p = pending.front();
+    pending.pop_front();
+    childBegin_.push_back(count);
+    std::uint32_t lo = p.lo;
+    if (lo < p.hi && keys[order[lo]].size() == p.depth) {
+      keyStates_.push_back(s);
+      keyOfState_.push_back(order[lo]);
+      fail_[s] |= kReports;
+      ++lo;
+    }
+    while (lo < p.hi) {
+      const auto b = static_cast<unsigned char>(keys[order[lo]][p.depth]);
+      std::uint32_t hi = lo + 1;
+      while (hi < p.hi &&
+             static_cast<unsigned char>(keys[order[hi]][p.depth]) == b) {
+        ++hi;
       }
-      at = trie.states[cell];
+      if (count >= kReports) throw std::bad_alloc();
+      pending.push_back({lo, hi, p.depth + 1});
+      label_.push_back(classOf_[b]);
+      fail_.push_back(0);
+      ++count;
+      lo = hi;
     }
-    trie.nextInList.push_back(trie.firstEnd[at]);
-    trie.firstEnd[at] = static_cast<std::uint32_t>(i);
   }
-  return trie;
+  childBegin_.push_back(count);
+  return count;
 }
 
-void Prefilter::fillTransitions(Trie& trie) {
-  // Breadth first, so that a state's suffix is done before the state: fill
-  // in the transitions a state lacks from its suffix's, and find the next
-  // state along its suffixes at which a needle ends.
-  const std::size_t columns = classes_;
-  std::vector<std::uint32_t>& states = trie.states;
-  const std::size_t count = states.size() / columns;
-  std::vector<std::uint32_t> suffix(count, 0);
-  nextEnd_.assign(count, kNoState);
-  std::vector<std::uint32_t> queue;
-  queue.reserve(count);
-  for (std::size_t c = 0; c < columns; ++c) {
-    if (states[c] != 0) queue.push_back(states[c]);
-  }
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const std::uint32_t u = queue[head];
-    const std::uint32_t f = suffix[u];
-    nextEnd_[u] = trie.firstEnd[f] != kNoState ? f : nextEnd_[f];
-    for (std::size_t c = 0; c < columns; ++c) {
-      std::uint32_t& cell = states[u * columns + c];
-      const std::uint32_t viaSuffix = states[f * columns + c];
-      if (cell == 0) {
-        cell = viaSuffix;
-      } else {
-        suffix[cell] = viaSuffix;
-        queue.push_back(cell);
+void Prefilter::linkSuffixes(std::uint32_t count) {
+  const std::size_t row = std::size_t{1} << shift_;
+  const std::size_t denseLimit =
+      std::max<std::size_t>(1, kDenseBytes / (row * 4));
+  denseStates_ =
+      static_cast<std::uint32_t>(std::min<std::size_t>(count, denseLimit));
+  dense_.assign(std::size_t{denseStates_} << shift_, 0);
+  nextReporting_.assign(count, kNoState);
+  // Suffixes breadth first (a state's suffix is shallower, so done before
+  // it), and the rows of the dense states from their children and their
+  // suffixes' rows.
+  for (std::uint32_t s = 0; s < count; ++s) {
+    const std::uint32_t f = fail_[s] & ~kReports;
+    if (s != 0) {
+      nextReporting_[s] = (fail_[f] & kReports) != 0 ? f : nextReporting_[f];
+    }
+    for (std::uint32_t v = childBegin_[s]; v < childBegin_[s + 1]; ++v) {
+      const std::uint32_t target =
+          s == 0 ? 0 : stepSparse(f, label_[v]) & ~kReports;
+      fail_[v] = (fail_[v] & kReports) | target;
+    }
+    if (s >= denseStates_) continue;
+    for (std::uint32_t c = 0; c < row; ++c) {
+      std::uint32_t t = child(s, c);
+      if (t == kNoState) {
+        if (c == gapClass_ && label_[s] == gapClass_ && s != 0) {
+          t = s;  // a run of white space reads as one blank
+        } else {
+          t = s == 0 ? 0 : dense_[(std::size_t{f} << shift_) | c] & ~kReports;
+        }
       }
+      dense_[(std::size_t{s} << shift_) | c] = t;
     }
   }
 }
 
-void Prefilter::flatten(Trie& trie) {
-  // The needles of each state in one list; transitions as row offsets,
-  // flagged where the target state ends a needle.
-  const std::size_t count = trie.firstEnd.size();
-  endsBegin_.reserve(count + 1);
-  ends_.reserve(needleCount_);
-  for (std::size_t s = 0; s < count; ++s) {
-    endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
-    for (std::uint32_t e = trie.firstEnd[s]; e != kNoState;
-         e = trie.nextInList[e]) {
-      ends_.push_back(e);
-    }
-  }
-  endsBegin_.push_back(static_cast<std::uint32_t>(ends_.size()));
-  for (std::uint32_t& cell : trie.states) {
-    const bool ends =
-        trie.firstEnd[cell] != kNoState || nextEnd_[cell] != kNoState;
-    cell = static_cast<std::uint32_t>(cell * classes_) | (ends ? kEnds : 0);
-  }
-  next_ = std::move(trie.states);
+std::uint32_t Prefilter::child(std::uint32_t state, std::uint32_t c) const {
+  // Children are sorted by class.
+  const auto first = label_.begin() + childBegin_[state];
+  const auto last = label_.begin() + childBegin_[state + 1];
+  const auto it = std::lower_bound(first, last, c);
+  if (it == last || *it != c) return kNoState;
+  return static_cast<std::uint32_t>(it - label_.begin());
 }
 
-bool Prefilter::scan(std::string_view s, Scratch& scratch,
-                     std::vector<std::uint32_t>& found) const {
-  found.clear();
-  if (needleCount_ == 0) return false;
-  const std::size_t count = endsBegin_.size() - 1;
-  if (scratch.stamps.size() != count) scratch.stamps.assign(count, 0);
-  if (++scratch.scan == 0) {  // the stamps wrapped around: start afresh
-    std::fill(scratch.stamps.begin(), scratch.stamps.end(), 0);
-    scratch.scan = 1;
+std::uint32_t Prefilter::stepSparse(std::uint32_t state,
+                                    std::uint32_t c) const {
+  if (c == gapClass_ && state != 0 && label_[state] == gapClass_) {
+    return state | (reports(state) ? kReports : 0);
   }
-  std::uint32_t at = 0;
-  if (isAscii(s)) {
-    run(s, at, scratch, found);
-    return !found.empty();
+  for (;;) {
+    if (state < denseStates_) {
+      return dense_[(std::size_t{state} << shift_) | c];
+    }
+    const std::uint32_t t = child(state, c);
+    if (t != kNoState) return t | (reports(t) ? kReports : 0);
+    state = fail_[state] & ~kReports;
   }
-  // Folded a piece at a time, so that a long string costs no folded copy
-  // of its size; pieces end on characters, and the automaton goes on from
-  // one to the next.
-  constexpr std::size_t kPiece = 16 << 10;
+}
+
+std::uint32_t Prefilter::stepRune(std::uint32_t state, char32_t r) const {
+  // The UTF-8 encoding of r, which foldRune keeps a valid character.
+  unsigned char bytes[4];
+  int n;
+  if (r < 0x80) {
+    bytes[0] = static_cast<unsigned char>(r);
+    n = 1;
+  } else if (r < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | (r >> 6));
+    n = 2;
+  } else if (r < 0x10000) {
+    bytes[0] = static_cast<unsigned char>(0xE0 | (r >> 12));
+    n = 3;
+  } else {
+    bytes[0] = static_cast<unsigned char>(0xF0 | (r >> 18));
+    n = 4;
+  }
+  for (int i = 1; i < n; ++i) {
+    bytes[i] =
+        static_cast<unsigned char>(0x80 | ((r >> (6 * (n - 1 - i))) & 0x3F));
+  }
+  std::uint32_t t = state;
+  for (int i = 0; i < n; ++i) t = step(t & ~kReports, bytes[i]);
+  return t;
+}
+
+std::uint32_t Prefilter::keyAt(std::uint32_t state) const {
+  if ((fail_[state] & kReports) == 0) return kNoKey;
+  const auto it = std::lower_bound(keyStates_.begin(), keyStates_.end(), state);
+  return keyOfState_[static_cast<std::size_t>(it - keyStates_.begin())];
+}
+
+bool Prefilter::holdsAny(std::string_view s) const {
+  if (keyStates_.empty()) return false;
+  std::uint32_t state = kStart;
   for (std::size_t i = 0; i < s.size();) {
-    std::size_t end = std::min(s.size(), i + kPiece);
-    while (end < s.size() &&
-           (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80 &&
-           end - i < kPiece + 4) {
-      ++end;  // the rest of a character cut by the piece's end
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::uint32_t t;
+    if (b < 0x80) {
+      t = step(state, b);
+      ++i;
+    } else {
+      const Decoded d = decodeRune(s, i);
+      t = stepRune(state, foldRune(d.rune));
+      i += static_cast<std::size_t>(d.size);
     }
-    scratch.folded.clear();
-    appendFolded(s.substr(i, end - i), scratch.folded);
-    run(scratch.folded, at, scratch, found);
-    i = end;
+    if ((t & kReports) != 0) return true;
+    state = t;
   }
-  return !found.empty();
+  return false;
 }
 
-void Prefilter::run(std::string_view bytes, std::uint32_t& state,
-                    Scratch& scratch, std::vector<std::uint32_t>& found) const {
-  const std::uint32_t* next = next_.data();
-  std::uint32_t at = state;
-  for (const char c : bytes) {
-    const std::uint32_t t = next[at + classOf_[static_cast<unsigned char>(c)]];
-    at = t & ~kEnds;
-    if ((t & kEnds) == 0) continue;
-    // Every needle that ends here, along the suffixes, each state once.
-    for (std::uint32_t s = at / classes_; s != kNoState; s = nextEnd_[s]) {
-      if (scratch.stamps[s] == scratch.scan) break;
-      scratch.stamps[s] = scratch.scan;
-      for (std::uint32_t e = endsBegin_[s]; e < endsBegin_[s + 1]; ++e) {
-        found.push_back(ends_[e]);
-      }
-    }
-  }
-  state = at;
+std::size_t Prefilter::memoryBytes() const {
+  return dense_.size() * 4 + label_.size() + childBegin_.size() * 4 +
+         fail_.size() * 4 + nextReporting_.size() * 4 + keyStates_.size() * 8;
 }
 
 }  // namespace words

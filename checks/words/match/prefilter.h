@@ -1,10 +1,12 @@
-// A first look at a string that says which of many literal needles it may
-// hold, without regard to case: one pass over the string through an
-// automaton of all needles at once. Most strings hold none, and then no
-// expression needs to run on them at all. The needles are compared under
-// foldCase, so a string is named for a needle whenever an expression that
-// folds case could find the needle's letters in it; the expression decides
-// what really matches.
+// The automaton of many literal keys at once, stepped one byte of a string
+// at a time without regard to case: the matcher's first look at a string,
+// and where it learns at which places each key stands. A key is the folded
+// text of an expression's literal parts, with one blank for each run of
+// white space between them; a string is read the same way, each character
+// folded by foldRune as it is read (nothing is copied) and each run of
+// white space as one blank, so that one pass finds every place where any
+// key stands. What the keys mean, and whether a match really stands there,
+// are left to the matcher.
 #ifndef WORDS_MATCH_PREFILTER_H_
 #define WORDS_MATCH_PREFILTER_H_
 
@@ -14,73 +16,130 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unicode.h"
+
 namespace words {
 
 class Prefilter {
  public:
-  // Builds the automaton of `needles`, each valid UTF-8 and not empty; the
-  // i-th is known by index i. Time and memory grow with the needles' bytes.
-  explicit Prefilter(const std::vector<std::string>& needles);
-  // A prefilter without needles: every scan finds nothing.
-  Prefilter() = default;
+  // What stands in a key for a run of white space as the expressions' \s
+  // reads it (tab, line feed, form feed, carriage return and space).
+  static constexpr char kGapByte = ' ';
+  static constexpr std::uint32_t kNoState = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+  // Set in what step() returns when some key ends at the state reached.
+  static constexpr std::uint32_t kReports = 0x80000000u;
+  // The state at a string's start.
+  static constexpr std::uint32_t kStart = 0;
 
-  // What one thread needs to scan: reused from string to string, so a scan
-  // allocates nothing once it has grown.
-  struct Scratch {
-    std::string folded;
-    std::vector<std::uint32_t> stamps;  // per state: the scan that saw it
-    std::uint32_t scan = 0;
-  };
+  // Builds the automaton of `keys`, distinct, each not empty, valid UTF-8
+  // folded by foldRune, with kGapByte only between other bytes and never
+  // twice in a row; key i is known by index i. Time and memory grow with
+  // the keys' bytes: states beyond a fixed budget of table rows are stored
+  // by their transitions alone.
+  explicit Prefilter(const std::vector<std::string>& keys);
+  // An automaton without keys: nothing is ever found.
+  Prefilter();
 
-  // Stores in `found` the index of each needle whose folded bytes occur in
-  // foldCase of `s` (a byte that is not valid UTF-8 read as U+FFFD), each
-  // once, in no particular order. Returns true iff any was found.
-  bool scan(std::string_view s, Scratch& scratch,
-            std::vector<std::uint32_t>& found) const;
+  // Returns the character that a key holds for `r`: ASCII letters in lower
+  // case, the long s U+017F as "s" and the Kelvin sign U+212A as "k" (the
+  // only letters outside ASCII whose case folding reaches ASCII), any other
+  // letter as foldCase gives it unless that is ASCII (U+0130 and U+0131,
+  // which an expression keeps apart from "i"). So for a key of ASCII, a
+  // string holds it exactly where a case-folding expression of its literal
+  // finds that literal; any other key is a superset of those places.
+  static char32_t foldRune(char32_t r);
 
-  // Returns true iff every byte of `s` is ASCII, read eight at a time.
-  static bool isAscii(std::string_view s);
+  // Returns true iff `b` is white space as \s reads it.
+  static bool isGapByte(unsigned char b) {
+    return b == ' ' || b == '\t' || b == '\n' || b == '\f' || b == '\r';
+  }
+
+  // Returns the state after reading byte `b` in `state` (kReports set when
+  // a key ends there or at one of its suffixes). A byte below 0x80 is read
+  // as it stands in the string (upper case and white space are taken care
+  // of); a byte above is one of the UTF-8 encoding of a folded character.
+  // A white-space byte right after one is read as nothing.
+  std::uint32_t step(std::uint32_t state, unsigned char b) const {
+    const std::uint32_t c = classOf_[b];
+    if (state < denseStates_) return dense_[(state << shift_) | c];
+    return stepSparse(state, c);
+  }
+
+  // Returns the state after reading the folded character `r` (its UTF-8
+  // encoding, one byte at a time).
+  std::uint32_t stepRune(std::uint32_t state, char32_t r) const;
+
+  // Returns the state after reading, in `state`, the character that begins
+  // at byte `i` of `s` (folded, as step and stepRune read it), and moves `i`
+  // past it. `gap` tells whether the character read before was white
+  // space, and is updated: white space right after white space is read as
+  // nothing, so that a run is one blank, and then kNoState is returned.
+  // REQUIRES: i < s.size().
+  std::uint32_t stepAt(std::uint32_t state, std::string_view s, std::size_t& i,
+                       bool& gap) const {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      const bool isGap = isGapByte(b);
+      ++i;
+      if (isGap && gap) return kNoState;  // the run goes on
+      gap = isGap;
+      return step(state, b);
+    }
+    const Decoded d = decodeRune(s, i);
+    i += static_cast<std::size_t>(d.size);
+    gap = false;
+    return stepRune(state, foldRune(d.rune));
+  }
+
+  // The key that ends at `state` itself, or kNoKey.
+  std::uint32_t keyAt(std::uint32_t state) const;
+  // The next state along the suffixes of `state` at which a key ends, or
+  // kNoState.
+  std::uint32_t nextReporting(std::uint32_t state) const {
+    return nextReporting_[state];
+  }
+
+  // Returns true iff some key stands anywhere in `s`, read as step reads a
+  // string (bytes that are not valid UTF-8 as U+FFFD).
+  bool holdsAny(std::string_view s) const;
+
+  // Returns the automaton's memory in bytes.
+  std::size_t memoryBytes() const;
 
  private:
-  // The automaton as it is built: a row of `classes_` transitions per state
-  // (0 for none, as the root is no state's child), and the needles that end
-  // at each state as a list through nextInList.
-  struct Trie {
-    std::vector<std::uint32_t> states;
-    std::vector<std::uint32_t> firstEnd;    // per state
-    std::vector<std::uint32_t> nextInList;  // per needle
-  };
-  Trie buildTrie(const std::vector<std::string>& folded);
-  // Fills in the transitions a state lacks from its longest suffix in the
-  // trie, and the next state along its suffixes at which a needle ends.
-  void fillTransitions(Trie& trie);
-  // Lays the automaton out for scanning.
-  void flatten(Trie& trie);
+  std::uint32_t stepSparse(std::uint32_t state, std::uint32_t c) const;
+  std::uint32_t child(std::uint32_t state, std::uint32_t c) const;
+  // Builds the states breadth first from the sorted keys.
+  void build(const std::vector<std::string>& keys);
+  // Numbers the trie's states breadth first, each with its children and
+  // whether a key ends there; returns how many there are.
+  std::uint32_t addStates(const std::vector<std::string>& keys);
+  // Links each of the `count` states to its longest proper suffix and its
+  // next reporting state, and fills the dense rows (without their flags).
+  void linkSuffixes(std::uint32_t count);
+  bool reports(std::uint32_t state) const {
+    return (fail_[state] & kReports) != 0 || nextReporting_[state] != kNoState;
+  }
 
-  // Runs the automaton over `bytes` (folded, or ASCII with its upper case
-  // left to the class map) from `state` (a row offset; 0 at a string's
-  // start), collects the needles that end in it and leaves in `state` where
-  // it stopped.
-  void run(std::string_view bytes, std::uint32_t& state, Scratch& scratch,
-           std::vector<std::uint32_t>& found) const;
-
-  // A transition: the offset of the target state's row in next_, with
-  // kEnds set when some needle ends at the target state.
-  static constexpr std::uint32_t kEnds = 0x80000000u;
-
-  std::array<std::uint16_t, 256> classOf_{};  // byte -> column of a row
-  std::uint32_t classes_ = 1;                 // columns of a row
-  std::vector<std::uint32_t> next_;           // rows of `classes_` columns
-  // Per state: the needles that end there, as [endsBegin_[s],
-  // endsBegin_[s + 1]) in ends_, and the next state along its suffixes at
-  // which some needle ends (kNoState for none). Walking that chain gives
-  // every needle that ends where the state is reached, each state at most
-  // once per scan.
-  static constexpr std::uint32_t kNoState = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> endsBegin_;
-  std::vector<std::uint32_t> ends_;
-  std::vector<std::uint32_t> nextEnd_;
-  std::size_t needleCount_ = 0;
+  std::array<std::uint8_t, 256> classOf_{};  // byte -> class; 0: in no key
+  std::uint32_t gapClass_ = 0;               // the class of kGapByte
+  std::uint32_t shift_ = 0;                  // log2 of a dense row's width
+  // The first denseStates_ states (breadth first, so the shallow ones that
+  // a scan visits most) as full rows of transitions, each with kReports.
+  std::uint32_t denseStates_ = 0;
+  std::vector<std::uint32_t> dense_;
+  // Every state: the class of the byte that leads to it, its children
+  // (states childBegin_[s] up to childBegin_[s + 1], by class), its longest
+  // proper suffix that is a state (kReports set when a key ends at the
+  // state itself), and the next reporting state along its suffixes.
+  std::vector<std::uint8_t> label_;
+  std::vector<std::uint32_t> childBegin_;
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> nextReporting_;
+  // The states at which keys end, ascending, and the key of each.
+  std::vector<std::uint32_t> keyStates_;
+  std::vector<std::uint32_t> keyOfState_;
 };
 
 }  // namespace words

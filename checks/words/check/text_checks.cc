@@ -2,26 +2,27 @@
 // the list's expressions and one worker searches every string; the
 // straightforward way compiles each expression once and runs it over every
 // string in turn, as the rules of the checks read.
-#include "match/line_check.h"
+#include "check/text_checks.h"
+
+#include "check/finding.h"
 #include "match/matcher.h"
-#include "match/word_check.h"
-#include "messages/messages.h"
 
 namespace words {
 
 namespace {
 
-// Appends the finding of `re` in each text that it matches, made whole by
-// `fillIn`.
-void searchEach(const Regex& re, FindingKind kind,
-                const std::vector<text>& texts, std::vector<Finding>& out,
-                const auto& fillIn) {
-  for (const text& t : texts) {
-    const std::vector<Span> spans = re.search(t.s);
+// The matches of both lists in `s`, every expression (the words', then the
+// lines') run over it.
+void searchEach(const std::vector<std::string>& words, std::string_view s,
+                const std::vector<Regex>& expressions,
+                std::vector<Match>& found) {
+  for (std::size_t i = 0; i < expressions.size(); ++i) {
+    const std::vector<Span> spans = expressions[i].search(s);
     if (spans.empty()) continue;
-    Finding f = findingAt(kind, t.file.str(), t.line, t.s, spans[1]);
-    fillIn(f);
-    out.push_back(std::move(f));
+    const bool word = i < words.size();
+    found.push_back(
+        {word ? FindingKind::kRetiredWord : FindingKind::kDaemonsLine,
+         static_cast<std::uint32_t>(word ? i : i - words.size()), spans[1]});
   }
 }
 
@@ -31,28 +32,30 @@ void findAll(const std::vector<std::string>& words,
              const std::vector<text>& texts, MatchStrategy strategy,
              std::vector<Finding>& wordFindings,
              std::vector<Finding>& lineFindings) {
+  std::vector<Match> found;
+  const auto take = [&](const text& t) {
+    const std::vector<std::int64_t> at = linesOfMatches(t.line, t.s, found);
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      const Match& m = found[k];
+      (m.kind == FindingKind::kRetiredWord ? wordFindings : lineFindings)
+          .push_back(findingOf(m, words, lines, t.file.str(), at[k], t.s));
+    }
+  };
   if (strategy == MatchStrategy::kPrefiltered) {
     const Matcher matcher(words, lines);
     MatchWorker worker(matcher);
     for (const text& t : texts) {
-      worker.match(t.file.str(), t.line, t.s, wordFindings, lineFindings);
+      (void)worker.find(t.s, found);
+      take(t);
     }
   } else {
-    for (const std::string& word : words) {
-      searchEach(pattern(word), FindingKind::kRetiredWord, texts, wordFindings,
-                 [&](Finding& f) {
-                   f.word = word;
-                   f.message = wordFindingLine(f.file, f.line, word, f.excerpt);
-                 });
-    }
-    for (const retiredLine& l : lines) {
-      searchEach(linePattern(l), FindingKind::kDaemonsLine, texts, lineFindings,
-                 [&](Finding& f) {
-                   f.daemon = l.daemon;
-                   f.command = l.command;
-                   f.message = daemonFindingLine(f.file, f.line, l.daemon,
-                                                 l.command, f.excerpt);
-                 });
+    std::vector<Regex> expressions;
+    for (const std::string& word : words) expressions.push_back(pattern(word));
+    for (const retiredLine& l : lines) expressions.push_back(linePattern(l));
+    for (const text& t : texts) {
+      found.clear();
+      searchEach(words, t.s, expressions, found);
+      take(t);
     }
   }
   sortFindings(wordFindings);

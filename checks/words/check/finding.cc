@@ -1,10 +1,12 @@
 // The parts of a finding. The excerpt's window counts bytes, as offsets do
 // everywhere; white space inside it is squeezed by the Unicode White_Space
-// set.
-#include "match/finding.h"
+// set. The finding line is the messages'.
+#include "check/finding.h"
 
 #include <algorithm>
 
+#include "messages/messages.h"
+#include "platform/bytes.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -43,13 +45,46 @@ std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to) {
   return out;
 }
 
-Finding findingAt(FindingKind kind, std::string_view file, std::int64_t line,
-                  std::string_view s, Span found) {
+std::vector<std::int64_t> linesOfMatches(std::int64_t line, std::string_view s,
+                                         std::span<const Match> found) {
+  std::vector<std::int64_t> lines(found.size(), line);
+  if (line <= 0) return lines;
+  std::vector<std::size_t> order(found.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return found[a].found.begin < found[b].found.begin;
+  });
+  std::size_t counted = 0;  // the line feeds of s are counted up to here
+  std::int64_t feeds = 0;
+  for (const std::size_t k : order) {
+    const auto at =
+        static_cast<std::size_t>(clampOffset(found[k].found.begin, s.size()));
+    feeds += static_cast<std::int64_t>(
+        countByte(s.substr(counted, at - counted), '\n'));
+    counted = at;
+    lines[k] = line + feeds;
+  }
+  return lines;
+}
+
+Finding findingOf(const Match& match, const std::vector<std::string>& words,
+                  const std::vector<retiredLine>& lines, std::string_view file,
+                  std::int64_t matchLine, std::string_view s) {
   Finding f;
-  f.kind = kind;
+  f.kind = match.kind;
   f.file = file;
-  f.line = lineOfMatch(line, s, found.begin);
-  f.excerpt = excerpt(s, found.begin, found.end);
+  f.line = matchLine;
+  f.excerpt = excerpt(s, match.found.begin, match.found.end);
+  if (match.kind == FindingKind::kRetiredWord) {
+    f.word = words[match.entry];
+    f.message = wordFindingLine(f.file, f.line, f.word, f.excerpt);
+  } else {
+    const retiredLine& l = lines[match.entry];
+    f.daemon = l.daemon;
+    f.command = l.command;
+    f.message =
+        daemonFindingLine(f.file, f.line, l.daemon, l.command, f.excerpt);
+  }
   return f;
 }
 

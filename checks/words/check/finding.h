@@ -1,0 +1,58 @@
+// A finding made whole from what a matcher found in one string of a record:
+// the line of the match, the excerpt round it and the finding line, in one
+// place for the check and for both checks over a list of strings. The
+// order of findings is that of their finding lines, as the user sees them.
+#ifndef WORDS_CHECK_FINDING_H_
+#define WORDS_CHECK_FINDING_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/outcome.h"
+#include "match/finding.h"
+#include "match/patterns.h"
+
+namespace words {
+
+// Returns the line of a match whose found part begins at byte `at` of `s`, a
+// string that begins on `line`: `line` plus the line feeds in `s` before
+// `at` when line > 0, else `line` unchanged (0 stays 0: it is not known).
+// REQUIRES: 0 <= at <= s.size().
+std::int64_t lineOfMatch(std::int64_t line, std::string_view s,
+                         std::int64_t at);
+
+// Returns lineOfMatch for the found part of each match of `found` in `s`, in
+// their order, counting the line feeds of `s` once for all of them: the
+// cost is the string and the matches, not their product.
+std::vector<std::int64_t> linesOfMatches(std::int64_t line, std::string_view s,
+                                         std::span<const Match> found);
+
+// Returns the excerpt round the bytes [from, to) of `s`: the bytes from
+// from - 50 (at least 0) up to to + 50 (at most the length of `s`), with every
+// run of Unicode white space made one blank and white space at either end
+// dropped. The window counts bytes, so a character may be cut at its edges;
+// its bytes inside the window stay as they are.
+// REQUIRES: 0 <= from <= to <= s.size() (offsets outside are clamped).
+std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to);
+
+// Returns the finding of `match` in the string `s` of `file`, on the line
+// `matchLine` (see linesOfMatches): the entry as listed (match.entry
+// indexes `words` or `lines`, by its kind), the excerpt round the found
+// part and the finding line.
+Finding findingOf(const Match& match, const std::vector<std::string>& words,
+                  const std::vector<retiredLine>& lines, std::string_view file,
+                  std::int64_t matchLine, std::string_view s);
+
+// Sorts findings by their finding lines in ascending byte order (a line
+// before any longer line that begins with it).
+void sortFindings(std::vector<Finding>& findings);
+
+// Returns the finding lines of `findings`, in their order.
+std::vector<std::string> findingLines(const std::vector<Finding>& findings);
+
+}  // namespace words
+
+#endif  // WORDS_CHECK_FINDING_H_
