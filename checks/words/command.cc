@@ -1,17 +1,21 @@
-// The words command's argument handling. Options come before ROOT or mixed
-// with it, as usual for a command; everything after "--" is ROOT.
+// The words command's argument handling. Options come before the roots or
+// mixed with them, as usual for a command; everything after "--" is a
+// root. Each root is checked and its part of the report written before the
+// next is read, so that several roots cost no more memory than one.
 #include "command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "check/check.h"
+#include "messages/fault_lines.h"
 #include "messages/messages.h"
+#include "messages/usage.h"
 #include "platform/error.h"
 #include "platform/path.h"
-#include "platform/quote.h"
 #include "report/output.h"
 #include "report/report.h"
 
@@ -19,143 +23,217 @@ namespace words {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: words [--format=text|json|sarif|github] [ROOT]\n"
-    "       words --list-files [ROOT]\n"
-    "       words --help | --version\n"
-    "\n"
-    "Checks the catalogue at ROOT (default: the working directory): every\n"
-    "string that its modules show is searched for the words that\n"
-    "ROOT/retired-words lists and the daemon's lines that ROOT/retired-lines\n"
-    "lists. Findings and summaries go to standard output, a fault to\n"
-    "standard error (one line, in every format).\n"
-    "\n"
-    "Formats (--format=FORMAT or --format FORMAT):\n"
-    "  text    the finding lines and the summary line (the default)\n"
-    "  json    one JSON document: the findings, the summary's counts, the\n"
-    "          status\n"
-    "  sarif   a SARIF 2.1.0 log, one rule per kind of finding\n"
-    "  github  one ::error workflow command per finding, then the summary\n"
-    "\n"
-    "--list-files prints the path (relative to ROOT) of each file that the\n"
-    "check reads, one a line, in the order in which it reads them, and\n"
-    "checks nothing.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  clean: no retired word and no daemon's line\n"
-    "  1  findings were printed\n"
-    "  2  a fault stopped the check, a list is empty, the command line is\n"
-    "     wrong, or standard output could not be written\n";
+enum class ColourChoice { kAuto, kAlways, kNever };
 
-int print(std::ostream& out, const std::string& text) {
-  writeWhole(out, text);
-  return 0;
-}
-
-// One line that names what is wrong with the command line; the usage
-// itself is for --help, since a mistyped option wants the mistake shown,
-// not the whole help.
-int usageError(std::ostream& err, const std::string& problem) {
-  print(err, faultLine(problem + "; try 'words --help'") + "\n");
-  return 2;
-}
-
-// Returns the fault line `fault`, saying also that `root` is not a
-// catalogue when the fault is that one of the catalogue's own entries is
-// missing from it.
-std::string faultAt(std::string_view root, const std::string& fault) {
-  struct Entry {
-    std::string_view op;
-    std::string_view name;
-  };
-  constexpr Entry kEntries[] = {{"open", "retired-words"},
-                                {"lstat", "modules"},
-                                {"open", "retired-lines"}};
-  for (const Entry& entry : kEntries) {
-    const std::string path = joinPath({root, entry.name});
-    for (int errnum : {ENOENT, ENOTDIR}) {
-      if (fault == faultLine(osError(entry.op, path, errnum).message())) {
-        return notCatalogueLine(root, fault);
-      }
-    }
-  }
-  return fault;
-}
-
-// Prints the rel of each file that the check of `root` reads, in walk
-// order, all at once at the end; a fault of the walk is one line on `err`
-// instead, and status 2.
-int printFiles(std::string_view root, std::ostream& out, std::ostream& err) {
-  std::string all;
-  Error walkErr;
-  try {
-    walkErr = walkModules(root, [&all](SelectedFile file) -> Error {
-      all += listedFileLine(file.rel);
-      all += '\n';
-      return {};
-    });
-  } catch (const std::bad_alloc&) {
-    all.clear();
-    all.shrink_to_fit();
-    walkErr = Error(outOfMemoryMessage("the list of files"));
-  }
-  if (walkErr) {
-    print(err, faultAt(root, faultLine(walkErr.message())) + "\n");
-    return 2;
-  }
-  return print(out, all);
-}
-
-}  // namespace
-
-int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
-               std::ostream& err, const ToolInfo& tool) {
-  std::optional<std::string_view> root;
-  Format format = Format::kText;
+// What the command line asks for.
+struct Request {
+  std::vector<std::string_view> roots;
+  std::optional<Format> format;
+  ColourChoice colour = ColourChoice::kAuto;
   bool listFiles = false;
+  bool quiet = false;
+  bool columns = false;
+  // --help or --version, which go alone.
+  std::string_view alone;
+};
+
+// A parsed command line, or the problem with it (a message of usage.h).
+struct Parsed {
+  Request request;
+  std::string problem;
+};
+
+std::optional<ColourChoice> colourNamed(std::string_view name) {
+  if (name == "auto") return ColourChoice::kAuto;
+  if (name == "always") return ColourChoice::kAlways;
+  if (name == "never") return ColourChoice::kNever;
+  return std::nullopt;
+}
+
+// Takes the value of `option` ("--format") from `arg` ("--format=V") or
+// from the next argument; empty with `problem` set when there is none.
+std::optional<std::string_view> valueOf(
+    std::string_view option, const std::vector<std::string_view>& args,
+    std::size_t& i, std::string_view what, std::string& problem) {
+  const std::string_view arg = args[i];
+  if (arg.size() > option.size()) return arg.substr(option.size() + 1);
+  if (i + 1 < args.size()) return args[++i];
+  problem = missingValueMessage(option, what);
+  return std::nullopt;
+}
+
+bool isOption(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
+                         arg[name.size()] == '=');
+}
+
+// Reads one option at args[i]; returns false with `problem` set when it is
+// wrong.
+bool takeOption(const std::vector<std::string_view>& args, std::size_t& i,
+                Request& request, std::string& problem) {
+  const std::string_view arg = args[i];
+  if (arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version") {
+    request.alone = arg;
+  } else if (arg == "--list-files") {
+    request.listFiles = true;
+  } else if (arg == "-q" || arg == "--quiet") {
+    request.quiet = true;
+  } else if (arg == "--column") {
+    request.columns = true;
+  } else if (isOption(arg, "--format")) {
+    const auto name = valueOf("--format", args, i, "a format", problem);
+    if (!name) return false;
+    request.format = formatNamed(*name);
+    if (!request.format) problem = unknownFormatMessage(*name);
+  } else if (isOption(arg, "--color")) {
+    const auto name =
+        valueOf("--color", args, i, "auto, always or never", problem);
+    if (!name) return false;
+    const std::optional<ColourChoice> colour = colourNamed(*name);
+    if (colour) request.colour = *colour;
+    if (!colour) problem = unknownColourMessage(*name);
+  } else {
+    problem = unexpectedArgumentMessage(arg);
+  }
+  return problem.empty();
+}
+
+Parsed parse(const std::vector<std::string_view>& args) {
+  Parsed parsed;
+  Request& request = parsed.request;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (options && arg == "--") {
       options = false;
-      continue;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      if (!takeOption(args, i, request, parsed.problem)) return parsed;
+    } else {
+      request.roots.push_back(arg);
     }
-    if (options && (arg == "-h" || arg == "--help")) {
-      return print(out, std::string(kUsage));
-    }
-    if (options && arg == "--version") {
-      return print(out, "words " + std::string(tool.version) + "\n");
-    }
-    if (options && arg == "--list-files") {
-      listFiles = true;
-      continue;
-    }
-    if (options && (arg == "--format" || arg.starts_with("--format="))) {
-      std::string_view name;
-      if (arg != "--format") {
-        name = arg.substr(9);
-      } else if (i + 1 < args.size()) {
-        name = args[++i];
-      } else {
-        return usageError(err, "--format needs a format");
-      }
-      const std::optional<Format> named = formatNamed(name);
-      if (!named) return usageError(err, "unknown format " + quote(name));
-      format = *named;
-      continue;
-    }
-    if ((options && arg.size() > 1 && arg[0] == '-') || root) {
-      return usageError(err, "unexpected argument " + quote(arg));
-    }
-    root = arg;
   }
-  if (listFiles) return printFiles(root.value_or(""), out, err);
-  Outcome outcome = evaluate(root.value_or(""));
-  if (outcome.status == 2) {
-    outcome.fault = faultAt(root.value_or(""), outcome.fault);
+  // --help and --version take nothing else: a word after them would be
+  // silently dropped, as would a format that --list-files cannot honour.
+  if (!request.alone.empty() && args.size() > 1) {
+    const std::string_view other = args[0] == request.alone ? args[1] : args[0];
+    parsed.problem = aloneOptionMessage(request.alone, other);
+  } else if (request.listFiles && request.format) {
+    parsed.problem = std::string(kListFilesFormatMessage);
   }
-  writeReport(format, outcome, out, err, tool);
-  return outcome.status;
+  if (request.roots.empty()) request.roots.push_back("");
+  return parsed;
+}
+
+// Prints the rel of each file that the check of `root` reads, in walk
+// order, all at once at the end; a fault of the walk is one line on `err`
+// instead, and status 2.
+int printFiles(std::string_view root, bool quiet, std::ostream& out,
+               std::ostream& err) {
+  std::string all;
+  Error walkErr;
+  bool outOfMemory = false;
+  try {
+    walkErr = walkModules(root, [&all, quiet](SelectedFile file) -> Error {
+      if (quiet) return {};
+      all += listedFileLine(file.rel);
+      all += '\n';
+      return {};
+    });
+  } catch (const std::bad_alloc&) {
+    std::string().swap(all);
+    outOfMemory = true;
+  }
+  if (outOfMemory) walkErr = wrap("the list of files", outOfMemoryError());
+  if (walkErr) {
+    Fault fault{FaultSource::kModules, {}, std::move(walkErr)};
+    fault.noCatalogue = isMissingEntry(root, fault);
+    writeWhole(err, faultLine(root, fault) + "\n");
+    return 2;
+  }
+  writeWhole(out, all);
+  return 0;
+}
+
+int listFiles(const Request& request, std::ostream& out, std::ostream& err) {
+  const bool several = request.roots.size() > 1;
+  int status = 0;
+  for (std::string_view root : request.roots) {
+    if (several && !request.quiet)
+      writeWhole(out, rootHeadingLine(root) + "\n");
+    status = std::max(status, printFiles(root, request.quiet, out, err));
+  }
+  return status;
+}
+
+Colouring colouringFor(ColourChoice choice, const Terminal& terminal) {
+  switch (choice) {
+    case ColourChoice::kAlways:
+      return Colouring::kTerminal;
+    case ColourChoice::kNever:
+      return Colouring::kPlain;
+    case ColourChoice::kAuto:
+      break;
+  }
+  return terminal.outIsTerminal && !terminal.noColor ? Colouring::kTerminal
+                                                     : Colouring::kPlain;
+}
+
+// runCommand, but for memory that runs out outside the report.
+int runCommandOrThrow(const std::vector<std::string_view>& args,
+                      std::ostream& out, std::ostream& err,
+                      const ToolInfo& tool, const Terminal& terminal) {
+  const Parsed parsed = parse(args);
+  const Request& request = parsed.request;
+  if (!parsed.problem.empty()) {
+    writeWhole(err, usageErrorLine(parsed.problem) + "\n");
+    return 2;
+  }
+  if (request.alone == "-h" || request.alone == "--help") {
+    writeWhole(out, std::string(kUsage));
+    return 0;
+  }
+  if (!request.alone.empty()) {
+    writeWhole(out, versionLine(tool.version) + "\n");
+    return 0;
+  }
+  if (request.listFiles) return listFiles(request, out, err);
+  ReportOptions options;
+  options.format = request.format.value_or(Format::kText);
+  options.colouring = colouringFor(request.colour, terminal);
+  options.severalRoots = request.roots.size() > 1;
+  options.quiet = request.quiet;
+  options.columns = request.columns;
+  options.pathsFromRoot = true;
+  options.tool = tool;
+  ReportWriter writer(options, out, err);
+  writer.begin();
+  int status = 0;
+  for (std::string_view root : request.roots) {
+    if (writer.outOfMemory()) break;
+    Outcome outcome = evaluate(root);
+    if (outcome.status == 2) {
+      outcome.fault.noCatalogue = isMissingEntry(root, outcome.fault);
+    }
+    writer.add(root, outcome);
+    status = std::max(status, outcome.status);
+  }
+  writer.end(status);
+  return writer.outOfMemory() ? 2 : status;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string_view>& args, std::ostream& out,
+               std::ostream& err, const ToolInfo& tool,
+               const Terminal& terminal) {
+  try {
+    return runCommandOrThrow(args, out, err, tool, terminal);
+  } catch (const std::bad_alloc&) {
+    err.write(kReportOutOfMemoryLine.data(),
+              static_cast<std::streamsize>(kReportOutOfMemoryLine.size()));
+    err.flush();
+    return 2;
+  }
 }
 
 }  // namespace words

@@ -8,8 +8,7 @@ namespace words {
 
 int run(std::string_view root, std::ostream& out, std::ostream& err) {
   const Outcome outcome = evaluate(root);
-  writeText(outcome, out, err);
-  return outcome.status;
+  return writeText(outcome, out, err);
 }
 
 }  // namespace words

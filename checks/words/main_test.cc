@@ -6,13 +6,13 @@
 #include "main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "check/lists.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
+#include "check/text_checks.h"
 #include "platform/fs.h"
 #include "platform/quote.h"
 #include "testing/runner.h"
@@ -121,11 +121,30 @@ TEST(words, TestRetiredLinesAreReadAsDaemonAndCommand) {
   if (!readLines(path).err) FAIL() << "a line with no command was read";
 }
 
+// Returns true iff `a` and `b` name the same directory (the same device and
+// inode), as the system sees them now.
+bool sameDirectory(const char* a, const char* b) {
+  struct stat x;
+  struct stat y;
+  return ::stat(a, &x) == 0 && ::stat(b, &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
 TEST(words, TestTheCatalogueHoldsNoRetiredWordAndNoDaemonsLine) {
+  // The catalogue is the one two levels above the working directory only
+  // when its checks/words is the working directory itself: a checks/words
+  // that is a link to a directory of another tree would have "../.." name
+  // that tree, and the check pass on a catalogue it never read.
+  const bool before = sameDirectory(".", "../../checks/words");
   const int code = run("../..");
   if (code != 0) {
     FAIL() << "the check of the real catalogue exits " << code
            << " (see what it printed above)";
+  }
+  if (!before || !sameDirectory(".", "../../checks/words")) {
+    FAIL() << "the working directory is not checks/words of the catalogue "
+              "two levels up (../../checks/words is another directory, or "
+              "none): the check read another catalogue than this one";
   }
 }
 

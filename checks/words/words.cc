@@ -5,15 +5,20 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <new>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "command.h"
+#include "messages/messages.h"
 #include "report/output.h"
 #include "version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runWords(int argc, char** argv) {
   // A closed pipe must not end the process before its status: a write to
   // it fails with EPIPE instead, which output.h tells from other failures.
   std::signal(SIGPIPE, SIG_IGN);
@@ -22,7 +27,27 @@ int main(int argc, char** argv) {
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const int status =
-      words::runCommand(args, out, err, {words::kVersion, words::kHomeUrl});
+  // NO_COLOR set to anything but the empty string turns colour off.
+  const char* noColor = std::getenv("NO_COLOR");
+  const words::Terminal terminal = {::isatty(STDOUT_FILENO) == 1,
+                                    noColor != nullptr && *noColor != '\0'};
+  const int status = words::runCommand(
+      args, out, err, {words::kVersion, words::kHomeUrl}, terminal);
   return words::statusAfterOutput(status, outBuffer.err(), err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory that runs out where nothing else catches it (the arguments, the
+  // streams) ends the program with the line made in advance, written
+  // straight to the descriptor.
+  try {
+    return runWords(argc, argv);
+  } catch (const std::bad_alloc&) {
+    const std::string_view line = words::kOutOfMemoryLine;
+    [[maybe_unused]] const ssize_t wrote =
+        ::write(STDERR_FILENO, line.data(), line.size());
+    return 2;
+  }
 }

@@ -11,21 +11,22 @@ namespace words {
 
 namespace {
 
-// Returns true iff `r` is one of the controls that escapeControls writes
-// as \uhhhh: a C1 control, or a control of bidirectional text, which
-// reorders what a terminal shows after it.
+// Returns true iff `r` is one of the characters that escapeControls writes
+// as \uhhhh: a C1 control; a control of bidirectional text, which reorders
+// what a terminal shows after it; a line or paragraph separator, at which
+// some viewers break a line; or one of the invisible U+200B to U+200D,
+// U+2060 and U+FEFF, which hide what a name or a fault holds.
 bool isHiddenControl(char32_t r) {
-  return (r >= 0x80 && r <= 0x9F) || r == 0x061C || r == 0x200E ||
-         r == 0x200F || (r >= 0x202A && r <= 0x202E) ||
-         (r >= 0x2066 && r <= 0x2069);
+  return (r >= 0x80 && r <= 0x9F) || r == 0x061C ||
+         (r >= 0x200B && r <= 0x200F) || r == 0x2028 || r == 0x2029 ||
+         (r >= 0x202A && r <= 0x202E) || r == 0x2060 ||
+         (r >= 0x2066 && r <= 0x2069) || r == 0xFEFF;
 }
 
-// Returns true iff byte `b` may begin one of the characters that
-// escapeControls changes: a control byte, or the first byte of the UTF-8
-// form of a C1 control (0xc2), of U+061C (0xd8) or of the others (0xe2).
-bool mayNeedEscape(unsigned char b) {
-  return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xD8 || b == 0xE2;
-}
+// Returns true iff byte `b` may begin what escapeControls changes: a
+// control byte, or any byte outside ASCII (a character above, or a byte
+// that is not part of valid UTF-8).
+bool mayNeedEscape(unsigned char b) { return b < 0x20 || b >= 0x7F; }
 
 }  // namespace
 
@@ -45,7 +46,10 @@ std::string escapeControls(std::string_view s) {
       continue;
     }
     const Decoded d = decodeRune(s, at);
-    if (d.valid && isHiddenControl(d.rune)) {
+    if (!d.valid) {
+      out += "\\x";
+      appendHex(out, b, 2);
+    } else if (isHiddenControl(d.rune)) {
       out += "\\u";
       appendHex(out, d.rune, 4);
     } else {
@@ -56,17 +60,42 @@ std::string escapeControls(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// Returns `part` between `colour` and `reset`, or as it is without colour.
+std::string painted(std::string_view colour, std::string part,
+                    std::string_view reset) {
+  if (colour.empty()) return part;
+  return std::string(colour) + part + std::string(reset);
+}
+
+// "FILE:LINE: ", or "FILE:LINE:COLUMN: " for a column above 0, coloured.
+std::string place(std::string_view file, std::int64_t line, std::int64_t column,
+                  const Palette& p) {
+  std::string at = std::to_string(line);
+  if (column > 0) at += ":" + std::to_string(column);
+  return painted(p.file, escapeControls(file), p.reset) + ":" +
+         painted(p.line, at, p.reset) + ": ";
+}
+
+}  // namespace
+
 std::string wordFindingLine(std::string_view file, std::int64_t line,
-                            std::string_view word, std::string_view excerpt) {
-  return escapeControls(file) + ":" + std::to_string(line) + ": " +
-         quote(word) + " is retired \u2014 in " + quote(excerpt);
+                            std::string_view word, std::string_view excerpt,
+                            const Palette& colours, std::int64_t column) {
+  return place(file, line, column, colours) +
+         painted(colours.found, quote(word), colours.reset) +
+         " is retired \u2014 in " + quote(excerpt);
 }
 
 std::string daemonFindingLine(std::string_view file, std::int64_t line,
                               std::string_view daemon, std::string_view command,
-                              std::string_view excerpt) {
-  return escapeControls(file) + ":" + std::to_string(line) + ": `" +
-         escapeControls(daemon) + " " + escapeControls(command) +
+                              std::string_view excerpt, const Palette& colours,
+                              std::int64_t column) {
+  return place(file, line, column, colours) + "`" +
+         painted(colours.found,
+                 escapeControls(daemon) + " " + escapeControls(command),
+                 colours.reset) +
          "` is a daemon's line \u2014 the operator types `qir \u2026` "
          "(kelda/hq ADR 0272) \u2014 in " +
          quote(excerpt);
@@ -100,25 +129,39 @@ std::string invalidEntryMessage(std::string_view list, std::string_view entry) {
   return std::string(list) + ": " + quote(entry) + " is not valid UTF-8";
 }
 
+std::string invisibleEntryMessage(std::string_view list, std::int64_t line,
+                                  char32_t rune) {
+  std::string hex;
+  const int digits = rune > 0xFFFFF ? 6 : rune > 0xFFFF ? 5 : 4;
+  appendHex(hex, rune, digits, kUpperHex);
+  return std::string(list) + ":" + std::to_string(line) +
+         ": the entry holds U+" + hex + ", which no text shows";
+}
+
+std::string unsearchableEntryMessage(std::string_view list, std::int64_t line,
+                                     EntryStep step) {
+  return std::string(list) + ":" + std::to_string(line) +
+         (step == EntryStep::kCompile ? ": the entry cannot be compiled"
+                                      : ": the entry cannot be searched for");
+}
+
 std::string malformedLineMessage(std::string_view entry) {
   return "retired-lines: " + quote(entry) + " is not `<daemon> <command>`";
+}
+
+std::string notRegularFileMessage(std::string_view path) {
+  return "read " + std::string(path) + ": not a regular file";
 }
 
 std::string outsideCatalogueMessage(std::string_view path) {
   return "read " + std::string(path) + ": links outside the catalogue";
 }
 
-std::string outOfMemoryMessage(std::string_view what) {
-  return std::string(what) + ": cannot allocate memory";
-}
-
-std::string notCatalogueLine(std::string_view root, std::string_view fault) {
-  constexpr std::string_view kPrefix = "words: ";
-  if (fault.starts_with(kPrefix)) fault.remove_prefix(kPrefix.size());
+std::string notCatalogueLine(std::string_view root, std::string_view message) {
   return faultLine(root.empty() ? "." : root) +
          " is not a catalogue (a directory holding retired-words, "
          "retired-lines and modules/): " +
-         std::string(fault);
+         escapeControls(message);
 }
 
 std::string listedFileLine(std::string_view rel) { return escapeControls(rel); }

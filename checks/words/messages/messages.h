@@ -14,29 +14,52 @@
 
 namespace words {
 
-// Returns `s` with each control character that could end, forge or hide a
-// line written as an escape: a byte below 0x20 and DEL (0x7f) as \xhh, the
-// C1 controls U+0080 to U+009F and the bidirectional controls U+061C,
-// U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069 as \uhhhh (hex
-// digits lower case). Every other byte stands unchanged, bytes that are not
-// part of valid UTF-8 and backslashes included; a string made by quote()
-// holds none of these characters and comes back as it is.
-// Example: escapeControls("a\nb\xE2\x80\xAE") == "a\\x0ab\\u202e"
+// Returns `s` with each character that could end, forge or hide a line
+// written as an escape: a byte below 0x20 and DEL (0x7f) as \xhh, each byte
+// that is not part of valid UTF-8 as \xhh, and as \uhhhh (hex digits lower
+// case) the C1 controls U+0080 to U+009F, the bidirectional controls
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069, the line
+// and paragraph separators U+2028 and U+2029, and the invisible U+200B to
+// U+200D, U+2060 and U+FEFF. Every other character stands unchanged,
+// backslashes included; a string made by quote() holds none of these and
+// comes back as it is.
+// Example: escapeControls("a\nb\xE2\x80\xAE\xff") == "a\\x0ab\\u202e\\xff"
 std::string escapeControls(std::string_view s);
+
+// The escapes that colour the parts of a finding line on a terminal: each
+// part stands between its colour and `reset`. All empty: no colour.
+struct Palette {
+  std::string_view file;
+  std::string_view line;
+  std::string_view found;  // the word, or the daemon and command
+  std::string_view reset;
+};
+inline constexpr Palette kNoColours = {};
+// A terminal's SGR colours: the file magenta, the line green and what was
+// found bold red, as search tools show a match.
+inline constexpr Palette kTerminalColours = {"\x1b[35m", "\x1b[32m",
+                                             "\x1b[1;31m", "\x1b[0m"};
 
 // Returns the finding line of a retired word:
 // "FILE:LINE: %q is retired — in %q" with the word as listed and the
-// excerpt; FILE goes through escapeControls.
+// excerpt; FILE goes through escapeControls. FILE, LINE and the quoted
+// word are coloured with `colours`. A `column` above 0 follows LINE as
+// "LINE:COLUMN", for editors that jump to a column.
 std::string wordFindingLine(std::string_view file, std::int64_t line,
-                            std::string_view word, std::string_view excerpt);
+                            std::string_view word, std::string_view excerpt,
+                            const Palette& colours = kNoColours,
+                            std::int64_t column = 0);
 
 // Returns the finding line of a daemon's line: "FILE:LINE: `D C` is a
 // daemon's line — the operator types `qir …` (kelda/hq ADR 0272) — in %q"
 // with the daemon and the command as listed and the excerpt; FILE, D and C
-// go through escapeControls.
+// go through escapeControls. FILE, LINE and "D C" are coloured with
+// `colours`; a `column` above 0 as for wordFindingLine.
 std::string daemonFindingLine(std::string_view file, std::int64_t line,
                               std::string_view daemon, std::string_view command,
-                              std::string_view excerpt);
+                              std::string_view excerpt,
+                              const Palette& colours = kNoColours,
+                              std::int64_t column = 0);
 
 // The summary after `findings` finding lines of retired words.
 std::string wordSummary(std::size_t findings);
@@ -64,6 +87,22 @@ inline constexpr std::string_view kNoLineMessage =
 // ("retired-words", "retired-lines").
 std::string invalidEntryMessage(std::string_view list, std::string_view entry);
 
+// "LIST:LINE: the entry holds U+HHHH, which no text shows", for an entry
+// on line LINE of the list named `list` that holds the format character
+// `rune` (U+ and at least four upper-case hex digits): no text shows it, so
+// the entry could match nothing a person typed.
+std::string invisibleEntryMessage(std::string_view list, std::int64_t line,
+                                  char32_t rune);
+
+// What the check could not do with an entry of a list.
+enum class EntryStep { kCompile, kSearch };
+
+// "LIST:LINE: the entry cannot be compiled" (kCompile) or "LIST:LINE: the
+// entry cannot be searched for" (kSearch), the context of the expression
+// engine's error for the entry on line LINE of the list named `list`.
+std::string unsearchableEntryMessage(std::string_view list, std::int64_t line,
+                                     EntryStep step);
+
 // "retired-lines: %q is not `<daemon> <command>`", for an entry of
 // retired-lines without exactly two fields.
 std::string malformedLineMessage(std::string_view entry);
@@ -73,20 +112,26 @@ std::string malformedLineMessage(std::string_view entry);
 inline constexpr std::string_view kModulesNotADirectoryMessage =
     "modules is not a directory \u2014 the check would pass on anything";
 
+// "read PATH: not a regular file", for a list or a module file that is a
+// pipe, a socket or a device (or a link to one): it is never read.
+std::string notRegularFileMessage(std::string_view path);
+
 // "read PATH: links outside the catalogue", for a list or a module file
 // whose link leads out of the catalogue: it is never read.
 std::string outsideCatalogueMessage(std::string_view path);
 
-// "WHAT: cannot allocate memory", for a step that ran out of memory.
-std::string outOfMemoryMessage(std::string_view what);
+// The line of a fault that struck where nothing may be allocated: the
+// whole line, its line break included, made before the program runs.
+inline constexpr std::string_view kOutOfMemoryLine =
+    "words: the check: cannot allocate memory\n";
 
-// The fault line for a ROOT that is not a catalogue, made from `fault`,
-// the fault line that says which of its entries is missing ("words: open
+// The fault line for a ROOT that is not a catalogue, made from `message`,
+// the fault's message that says which of its entries is missing ("open
 // ROOT/retired-words: no such file or directory"): "words: ROOT is not a
 // catalogue (a directory holding retired-words, retired-lines and
-// modules/): " and `fault` after its "words: ". ROOT is "." for "" and
-// goes through escapeControls.
-std::string notCatalogueLine(std::string_view root, std::string_view fault);
+// modules/): " and the message, both through escapeControls; ROOT is "."
+// for "".
+std::string notCatalogueLine(std::string_view root, std::string_view message);
 
 // The line that lists a file the check reads: `rel` through
 // escapeControls.

@@ -1,107 +1,25 @@
-// The report forms. JSON and SARIF are written through the JSON writer,
-// whose every string goes through encodeJsonString; the text and GitHub
-// forms take their lines from the messages, which escape control
-// characters, and the GitHub form escapes on top what a workflow command
-// line requires. Each report is built whole in memory and written at once,
-// so a reader never sees half of one.
+// The report forms and their writer. The text and GitHub forms take their
+// lines from the messages, which escape control characters, and the GitHub
+// form escapes on top what a workflow command line requires; JSON and
+// SARIF are json_forms.cc's. Every form is written as it is formed, in
+// pieces, so that its size in memory does not grow with the findings.
 #include "report/report.h"
 
 #include <cstdint>
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "lang/json/writer.h"
+#include "messages/fault_lines.h"
 #include "messages/messages.h"
+#include "messages/usage.h"
 #include "platform/ascii.h"
+#include "platform/path.h"
+#include "report/form.h"
 #include "report/output.h"
 
 namespace words {
-
-namespace {
-
-// The summary object of JSON and SARIF: the summary line and its counts.
-void writeSummary(JsonWriter& json, const Outcome& outcome) {
-  json.open('{');
-  json.member("text", summaryLine(outcome));
-  json.member("findings", static_cast<std::int64_t>(outcome.findings.size()));
-  json.member("retiredWords", outcome.words);
-  json.name("retiredLines");
-  if (outcome.lines) {
-    json.number(*outcome.lines);
-  } else {
-    json.null();
-  }
-  json.member("strings", outcome.strings);
-  json.member("files", outcome.files);
-  json.close('}');
-}
-
-// The two SARIF rules, in the order of FindingKind (their ruleIndex).
-struct Rule {
-  FindingKind kind;
-  std::string_view name;
-  std::string_view shortText;
-  std::string_view helpText;
-};
-constexpr std::array<Rule, 2> kRules = {{
-    {FindingKind::kRetiredWord, "RetiredWord",
-     "A module shows a word the glossary retired, or its plural.",
-     "Say it in the glossary's word (kelda/hq ADR 0244)."},
-    {FindingKind::kDaemonsLine, "DaemonsLine",
-     "A module shows a daemon's command line as something to type.",
-     "The operator types one command, qir (kelda/hq ADR 0272)."},
-}};
-
-void writeRules(JsonWriter& json) {
-  json.name("rules");
-  json.open('[');
-  for (const Rule& rule : kRules) {
-    json.open('{');
-    json.member("id", kindId(rule.kind));
-    json.member("name", rule.name);
-    json.textObject("shortDescription", rule.shortText);
-    json.textObject("help", rule.helpText);
-    json.name("defaultConfiguration");
-    json.open('{');
-    json.member("level", "error");
-    json.close('}');
-    json.close('}');
-  }
-  json.close(']');
-}
-
-void writeResult(JsonWriter& json, const Finding& f) {
-  json.open('{');
-  json.member("ruleId", kindId(f.kind));
-  json.member("ruleIndex", f.kind == FindingKind::kRetiredWord ? 0 : 1);
-  json.member("level", "error");
-  json.textObject("message", f.message);
-  json.name("locations");
-  json.open('[');
-  json.open('{');
-  json.name("physicalLocation");
-  json.open('{');
-  json.name("artifactLocation");
-  json.open('{');
-  json.member("uri", uriOfPath(f.file));
-  json.member("uriBaseId", "ROOT");
-  json.close('}');
-  // Line 0 means the line is not known; SARIF lines count from 1. Without
-  // a region the result stands for the whole file, which is true, where a
-  // made-up line 1 would point at the wrong place.
-  if (f.line > 0) {
-    json.name("region");
-    json.open('{');
-    json.member("startLine", f.line);
-    json.close('}');
-  }
-  json.close('}');
-  json.close('}');
-  json.close(']');
-  json.close('}');
-}
-
-}  // namespace
 
 std::optional<Format> formatNamed(std::string_view name) {
   for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
@@ -115,7 +33,7 @@ std::string_view kindId(FindingKind kind) {
 }
 
 std::string summaryLine(const Outcome& outcome) {
-  if (outcome.status == 2) return outcome.fault;
+  if (outcome.status == 2) return faultLine("", outcome.fault);
   if (outcome.status == 1 &&
       outcome.findings.front().kind == FindingKind::kRetiredWord) {
     return wordSummary(outcome.findings.size());
@@ -123,105 +41,6 @@ std::string summaryLine(const Outcome& outcome) {
   if (outcome.status == 1) return daemonSummary(outcome.findings.size());
   return cleanSummary(outcome.words, outcome.lines.value_or(0), outcome.strings,
                       outcome.files);
-}
-
-std::string textReport(const Outcome& outcome) {
-  std::string all;
-  for (const Finding& f : outcome.findings) {
-    all += f.message;
-    all += '\n';
-  }
-  return all + summaryLine(outcome) + "\n";
-}
-
-std::string jsonReport(const Outcome& outcome) {
-  JsonWriter json;
-  json.open('{');
-  json.member("status", outcome.status);
-  json.name("findings");
-  json.open('[');
-  for (const Finding& f : outcome.findings) {
-    json.open('{');
-    json.member("kind", kindId(f.kind));
-    json.member("file", f.file);
-    json.member("line", f.line);
-    if (f.kind == FindingKind::kRetiredWord) {
-      json.member("word", f.word);
-    } else {
-      json.member("daemon", f.daemon);
-      json.member("command", f.command);
-    }
-    json.member("excerpt", f.excerpt);
-    json.member("message", f.message);
-    json.close('}');
-  }
-  json.close(']');
-  json.name("summary");
-  writeSummary(json, outcome);
-  json.close('}');
-  return json.done();
-}
-
-std::string sarifReport(const Outcome& outcome, const ToolInfo& tool) {
-  JsonWriter json;
-  json.open('{');
-  json.member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
-  json.member("version", "2.1.0");
-  json.name("runs");
-  json.open('[');
-  json.open('{');
-  json.name("tool");
-  json.open('{');
-  json.name("driver");
-  json.open('{');
-  json.member("name", "words");
-  json.member("version", tool.version);
-  json.member("informationUri", tool.informationUri);
-  writeRules(json);
-  json.close('}');
-  json.close('}');
-  json.name("originalUriBaseIds");
-  json.open('{');
-  json.name("ROOT");
-  json.open('{');
-  json.textObject("description", "The catalogue root that was checked.");
-  json.close('}');
-  json.close('}');
-  json.name("invocations");
-  json.open('[');
-  json.open('{');
-  json.name("executionSuccessful");
-  json.boolean(true);
-  json.member("exitCode", outcome.status);
-  json.close('}');
-  json.close(']');
-  json.name("results");
-  json.open('[');
-  for (const Finding& f : outcome.findings) writeResult(json, f);
-  json.close(']');
-  json.name("properties");
-  json.open('{');
-  json.member("status", outcome.status);
-  json.name("summary");
-  writeSummary(json, outcome);
-  json.close('}');
-  json.close('}');
-  json.close(']');
-  json.close('}');
-  return json.done();
-}
-
-std::string githubReport(const Outcome& outcome) {
-  std::string all;
-  for (const Finding& f : outcome.findings) {
-    all += "::error file=" + escapeGithubProperty(escapeControls(f.file));
-    if (f.line > 0) all += ",line=" + std::to_string(f.line);
-    all += ",title=" + escapeGithubProperty(kindId(f.kind));
-    all += "::" + escapeGithubData(f.message) + "\n";
-  }
-  // The summary is plain log text: an annotation for it would repeat the
-  // findings' count on every run, clean ones included.
-  return all + summaryLine(outcome) + "\n";
 }
 
 std::string escapeGithubData(std::string_view s) {
@@ -277,30 +96,200 @@ std::string uriOfPath(std::string_view path) {
   return out;
 }
 
-void writeReport(Format format, const Outcome& outcome, std::ostream& out,
-                 std::ostream& err, const ToolInfo& tool) {
-  if (outcome.status == 2) {
-    writeWhole(err, outcome.fault + "\n");
-    return;
+void PieceWriter::put(std::string_view s) {
+  piece_.append(s);
+  if (piece_.size() >= kPieceSize) {
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    piece_.clear();
   }
-  switch (format) {
+}
+
+void PieceWriter::flush() {
+  writeWhole(out_, piece_);
+  piece_.clear();
+}
+
+std::string shownFile(const ReportOptions& options, std::string_view root,
+                      const Finding& finding) {
+  return options.pathsFromRoot ? joinPath({root, finding.file}) : finding.file;
+}
+
+std::string shownLine(const ReportOptions& options, std::string_view root,
+                      const Finding& f, ColumnChoice column,
+                      Colouring colouring) {
+  const bool placed = column == ColumnChoice::kColumn && f.startLine > 0;
+  const std::string file = shownFile(options, root, f);
+  if (colouring == Colouring::kPlain && !placed && file == f.file) {
+    return f.message;
+  }
+  const Palette& colours =
+      colouring == Colouring::kPlain ? kNoColours : kTerminalColours;
+  const std::int64_t line = placed ? f.startLine : f.line;
+  const std::int64_t at = placed ? f.startColumn : 0;
+  if (f.kind == FindingKind::kRetiredWord) {
+    return wordFindingLine(file, line, f.word, f.excerpt, colours, at);
+  }
+  return daemonFindingLine(file, line, f.daemon, f.command, f.excerpt, colours,
+                           at);
+}
+
+namespace {
+
+// The text form: what the check itself prints.
+class TextForm : public FormWriter {
+ public:
+  TextForm(const ReportOptions& options, std::ostream& out)
+      : FormWriter(out), options_(options) {}
+
+  void add(std::string_view root, const Outcome& outcome) override {
+    if (options_.severalRoots) out_.put(rootHeadingLine(root) + "\n");
+    if (outcome.status == 2) return;
+    for (const Finding& f : outcome.findings) {
+      out_.put(shownLine(
+          options_, root, f,
+          options_.columns ? ColumnChoice::kColumn : ColumnChoice::kLineOnly,
+          options_.colouring));
+      out_.put("\n");
+    }
+    out_.put(summaryLine(outcome) + "\n");
+  }
+  void end(int) override { out_.flush(); }
+
+ private:
+  ReportOptions options_;
+};
+
+// The GitHub form: a workflow command per finding and the summary as log
+// text. The summary is plain text: an annotation for it would repeat the
+// findings' count on every run, clean ones included.
+class GithubForm : public FormWriter {
+ public:
+  GithubForm(const ReportOptions& options, std::ostream& out)
+      : FormWriter(out), options_(options) {}
+
+  void add(std::string_view root, const Outcome& outcome) override {
+    const bool several = options_.severalRoots;
+    if (several) out_.put(rootHeadingLine(root) + "\n");
+    if (outcome.status == 2) return;
+    for (const Finding& f : outcome.findings) {
+      // With several roots a file is named from where the command ran, so
+      // that each annotation lands on its own root's file.
+      const std::string file =
+          several ? joinPath({root, f.file}) : shownFile(options_, root, f);
+      std::string line =
+          "::error file=" + escapeGithubProperty(escapeControls(file));
+      if (f.startLine > 0) {
+        line += ",line=" + std::to_string(f.startLine) +
+                ",col=" + std::to_string(f.startColumn) +
+                ",endLine=" + std::to_string(f.endLine) +
+                ",endColumn=" + std::to_string(f.endColumn);
+      } else if (f.line > 0) {
+        line += ",line=" + std::to_string(f.line);
+      }
+      line += ",title=" + escapeGithubProperty(kindId(f.kind));
+      line +=
+          "::" +
+          escapeGithubData(shownLine(options_, root, f, ColumnChoice::kLineOnly,
+                                     Colouring::kPlain)) +
+          "\n";
+      out_.put(line);
+    }
+    out_.put(summaryLine(outcome) + "\n");
+  }
+  void end(int) override { out_.flush(); }
+
+ private:
+  ReportOptions options_;
+};
+
+std::unique_ptr<FormWriter> formFor(const ReportOptions& options,
+                                    std::ostream& out) {
+  switch (options.format) {
     case Format::kText:
-      writeWhole(out, textReport(outcome));
-      return;
+      break;
     case Format::kJson:
-      writeWhole(out, jsonReport(outcome));
-      return;
+      return jsonForm(options, out);
     case Format::kSarif:
-      writeWhole(out, sarifReport(outcome, tool));
-      return;
+      return sarifForm(options, out);
     case Format::kGithub:
-      writeWhole(out, githubReport(outcome));
-      return;
+      return std::make_unique<GithubForm>(options, out);
+  }
+  return std::make_unique<TextForm>(options, out);
+}
+
+}  // namespace
+
+ReportWriter::ReportWriter(const ReportOptions& options, std::ostream& out,
+                           std::ostream& err)
+    : err_(err) {
+  try {
+    if (!options.quiet) form_ = formFor(options, out);
+  } catch (const std::bad_alloc&) {
+    stop();
   }
 }
 
-void writeText(const Outcome& outcome, std::ostream& out, std::ostream& err) {
-  writeReport(Format::kText, outcome, out, err, {});
+ReportWriter::~ReportWriter() = default;
+
+void ReportWriter::stop() {
+  form_.reset();
+  if (outOfMemory_) return;
+  outOfMemory_ = true;
+  err_.write(kReportOutOfMemoryLine.data(),
+             static_cast<std::streamsize>(kReportOutOfMemoryLine.size()));
+  err_.flush();
 }
 
+void ReportWriter::begin() {
+  try {
+    if (form_) form_->begin();
+  } catch (const std::bad_alloc&) {
+    stop();
+  }
+}
+
+void ReportWriter::add(std::string_view root, const Outcome& outcome) {
+  if (outOfMemory_) return;
+  try {
+    if (form_) form_->add(root, outcome);
+    if (outcome.status != 2) return;
+    // What stands above a fault on standard output is written first, so a
+    // terminal shows the two in the order they were formed.
+    if (form_) form_->flush();
+    writeWhole(err_, faultLine(root, outcome.fault) + "\n");
+  } catch (const std::bad_alloc&) {
+    stop();
+  }
+}
+
+void ReportWriter::end(int status) {
+  try {
+    if (form_) form_->end(status);
+  } catch (const std::bad_alloc&) {
+    stop();
+  }
+}
+
+int writeReport(const ReportOptions& options, std::string_view root,
+                const Outcome& outcome, std::ostream& out, std::ostream& err) {
+  ReportWriter writer(options, out, err);
+  writer.begin();
+  writer.add(root, outcome);
+  writer.end(outcome.status);
+  return writer.outOfMemory() ? 2 : outcome.status;
+}
+
+int writeText(const Outcome& outcome, std::ostream& out, std::ostream& err) {
+  return writeReport(ReportOptions{}, "", outcome, out, err);
+}
+
+std::string reportOf(Format format, const Outcome& outcome,
+                     std::string_view root, const ToolInfo& tool) {
+  std::ostringstream out, err;
+  ReportOptions options;
+  options.format = format;
+  options.tool = tool;
+  writeReport(options, root, outcome, out, err);
+  return out.str();
+}
 }  // namespace words
