@@ -13,6 +13,7 @@
 
 #include "extract/text.h"
 #include "report/report.h"
+#include "testing/run_output.h"
 
 namespace words {
 
@@ -26,13 +27,6 @@ struct Record {
 // byte of both lists. A text whose file is not `rel` also shows its file.
 std::string showRecords(const std::vector<Record>& records);
 std::string showRecords(const std::vector<text>& texts, std::string_view rel);
-
-// What one run of the check printed, and its status.
-struct RunOutput {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 // Runs the check over `root` and captures both streams.
 RunOutput runCheck(std::string_view root);

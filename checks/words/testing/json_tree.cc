@@ -1,10 +1,12 @@
 // The tree of JSON values and the walk of it for descriptions, kept for the
 // tests as the straightforward form of what the product does in one pass:
 // each value is built, a name given twice keeps its later member in the
-// later member's place, and only then is the tree walked. The grammar is
-// read by a state machine of its own, apart from the product's reader, so
-// that the tests compare two readers; they share the tokens (cursor.cc).
-// Both the reader and the walk keep their own stacks instead of recursing.
+// later member's place, and only then is the tree walked. The tree is built
+// from what the product's reader reports, so there is one grammar and the
+// tree fails exactly as the reader does; the scalars, which the reader
+// checks but does not report, are taken from the bytes between its reports.
+// Both the building and the walk keep their own stacks instead of
+// recursing.
 #include "testing/json_tree.h"
 
 #include <algorithm>
@@ -45,8 +47,6 @@ JsonValue::~JsonValue() {
 }
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Keeps only the last member of each name, in its own place: the member that
 // survives is the one that the file gives last, and it stays where it
@@ -89,160 +89,113 @@ void dropRepeatedNames(std::vector<JsonMember>& members) {
 struct Frame {
   JsonValue value;
   std::string name;  // the name of the member whose value comes next
-  std::size_t openedAt = 0;
 };
 
-// One pass over the input. Each value is either a scalar, read whole, or an
-// open object or array on `stack_`, which gathers its children until it is
-// closed and then counts as a finished value of its parent.
-class Reader {
+// Builds the tree from readJson's reports. Everything before a report has
+// been read by the reader without a fault, so the bytes between two
+// reports are white space, commas and colons, and whole scalars.
+class TreeBuilder : public JsonListener {
  public:
-  explicit Reader(std::string_view src) : src_(src), in_(src) {}
-  Result<JsonValue> read();
+  explicit TreeBuilder(std::string_view src) : src_(src) {}
+
+  void beginObject() override { open(JsonValue::Kind::kObject); }
+  void endObject() override { close(); }
+  void beginArray() override { open(JsonValue::Kind::kArray); }
+  void endArray() override { close(); }
+  void name(const JsonString& s) override {
+    takeScalars();
+    stack_.back().name.clear();
+    appendJsonString(src_, s.begin, stack_.back().name);
+    pos_ = s.end;
+  }
+  void string(const JsonString& s) override {
+    takeScalars();
+    JsonValue v;
+    v.kind = JsonValue::Kind::kString;
+    appendJsonString(src_, s.begin, v.string);
+    pos_ = s.end;
+    add(std::move(v));
+  }
+
+  // The value, once readJson has read the whole input without a fault.
+  JsonValue finish() {
+    takeScalars();
+    return std::move(top_);
+  }
 
  private:
-  Error startValue(JsonValue& out, bool& opened);
-  Error open(JsonValue::Kind kind, JsonValue& out, bool& opened);
-  Error finishValue(JsonValue& value, bool& needValue);
-  JsonValue closeTop();
-  Error readName();
-  Error endInsideTop() const {
-    const Frame& top = stack_.back();
-    const bool isArray = top.value.kind == JsonValue::Kind::kArray;
-    return in_.endInside(isArray ? "the array" : "the object", top.openedAt);
+  void open(JsonValue::Kind kind) {
+    takeScalars();
+    ++pos_;  // the bracket
+    stack_.emplace_back();
+    stack_.back().value.kind = kind;
+  }
+
+  void close() {
+    takeScalars();
+    ++pos_;  // the bracket
+    Frame frame = std::move(stack_.back());
+    stack_.pop_back();
+    dropRepeatedNames(frame.value.members);
+    add(std::move(frame.value));
+  }
+
+  // Adds a finished value to the innermost open object or array, or makes
+  // it the top value.
+  void add(JsonValue v) {
+    if (stack_.empty()) {
+      top_ = std::move(v);
+    } else if (stack_.back().value.kind == JsonValue::Kind::kArray) {
+      stack_.back().value.elements.push_back(std::move(v));
+    } else {
+      Frame& top = stack_.back();
+      top.value.members.push_back({std::move(top.name), std::move(v)});
+    }
+  }
+
+  // Adds the scalars from pos_ up to the next bracket, string or the end,
+  // and leaves pos_ there.
+  void takeScalars() {
+    JsonCursor in(src_);
+    in.skip(pos_);
+    for (;;) {
+      in.skipSpace();
+      if (in.atEnd()) break;
+      const char c = in.peek();
+      if (c == ',' || c == ':') {
+        in.advance();
+        continue;
+      }
+      JsonValue v;
+      if (c == 't' || c == 'f' || c == 'n') {
+        if (c != 'n') {
+          v.kind = JsonValue::Kind::kBool;
+          v.boolean = c == 't';
+        }
+        (void)in.readLiteral();  // read without a fault before
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        v.kind = JsonValue::Kind::kNumber;
+        (void)in.readNumber(&v.number);
+      } else {
+        break;
+      }
+      add(std::move(v));
+    }
+    pos_ = in.pos();
   }
 
   std::string_view src_;
-  JsonCursor in_;
+  std::size_t pos_ = 0;
   std::vector<Frame> stack_;
+  JsonValue top_;
 };
-
-Result<JsonValue> Reader::read() {
-  if (src_.empty()) return {{}, Error("empty input: no JSON value")};
-  if (src_.starts_with(kByteOrderMark)) {
-    return {{}, in_.failAt("unexpected byte order mark", 0)};
-  }
-  in_.skipSpace();
-  if (in_.atEnd()) return {{}, Error("only white space: no JSON value")};
-  JsonValue value;
-  bool needValue = true;
-  while (needValue || !stack_.empty()) {
-    Error err = needValue ? startValue(value, needValue)
-                          : finishValue(value, needValue);
-    if (err) return {{}, err};
-  }
-  in_.skipSpace();
-  if (!in_.atEnd()) return {{}, in_.invalid("after the top-level value")};
-  return {std::move(value), {}};
-}
-
-// Reads the value at the cursor (white space before it allowed). A scalar or
-// an empty object or array comes back in `out`; an object or array with
-// content stays open and `opened` asks for its first child.
-Error Reader::startValue(JsonValue& out, bool& opened) {
-  opened = false;
-  in_.skipSpace();
-  if (in_.atEnd()) return endInsideTop();  // the top value has begun already
-  const char c = in_.peek();
-  if (c == '{') return open(JsonValue::Kind::kObject, out, opened);
-  if (c == '[') return open(JsonValue::Kind::kArray, out, opened);
-  if (c == '"') {
-    out = JsonValue();
-    out.kind = JsonValue::Kind::kString;
-    return in_.readString(out.string);
-  }
-  if (c == 't' || c == 'f' || c == 'n') {
-    out = JsonValue();
-    if (c != 'n') {
-      out.kind = JsonValue::Kind::kBool;
-      out.boolean = c == 't';
-    }
-    return in_.readLiteral();
-  }
-  if (c == '-' || (c >= '0' && c <= '9')) {
-    out = JsonValue();
-    out.kind = JsonValue::Kind::kNumber;
-    return in_.readNumber(&out.number);
-  }
-  return in_.invalid("where a value should begin");
-}
-
-Error Reader::open(JsonValue::Kind kind, JsonValue& out, bool& opened) {
-  if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-    return in_.failAt(
-        "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels",
-        in_.pos());
-  }
-  stack_.emplace_back();
-  stack_.back().value.kind = kind;
-  stack_.back().openedAt = in_.pos();
-  in_.advance();
-  in_.skipSpace();
-  if (in_.atEnd()) return endInsideTop();
-  if (in_.peek() == (kind == JsonValue::Kind::kArray ? ']' : '}')) {
-    in_.advance();
-    out = closeTop();
-    return {};
-  }
-  opened = true;
-  return kind == JsonValue::Kind::kObject ? readName() : Error();
-}
-
-// Adds the finished `value` to the innermost open object or array and reads
-// what follows it: a comma asks for the next child, a closing bracket
-// finishes the container, which then comes back in `value`.
-Error Reader::finishValue(JsonValue& value, bool& needValue) {
-  Frame& top = stack_.back();
-  const bool isArray = top.value.kind == JsonValue::Kind::kArray;
-  if (isArray) {
-    top.value.elements.push_back(std::move(value));
-  } else {
-    top.value.members.push_back({std::move(top.name), std::move(value)});
-  }
-  in_.skipSpace();
-  if (in_.atEnd()) return endInsideTop();
-  const char c = in_.peek();
-  if (c == ',') {
-    in_.advance();
-    needValue = true;
-    return isArray ? Error() : readName();
-  }
-  if (c == (isArray ? ']' : '}')) {
-    in_.advance();
-    value = closeTop();
-    needValue = false;
-    return {};
-  }
-  return in_.invalid(isArray ? "after an array element, expecting ',' or ']'"
-                             : "after an object member, expecting ',' or '}'");
-}
-
-JsonValue Reader::closeTop() {
-  Frame frame = std::move(stack_.back());
-  stack_.pop_back();
-  dropRepeatedNames(frame.value.members);
-  return std::move(frame.value);
-}
-
-// Reads a member's name and the colon after it into the innermost object.
-Error Reader::readName() {
-  in_.skipSpace();
-  if (in_.atEnd()) return endInsideTop();
-  if (in_.peek() != '"') return in_.invalid("where a member name should begin");
-  stack_.back().name.clear();
-  if (Error err = in_.readString(stack_.back().name)) return err;
-  in_.skipSpace();
-  if (in_.atEnd()) return endInsideTop();
-  if (in_.peek() != ':')
-    return in_.invalid("after a member name, expecting ':'");
-  in_.advance();
-  return {};
-}
 
 }  // namespace
 
 Result<JsonValue> decodeJson(std::string_view src) {
-  return Reader(src).read();
+  TreeBuilder builder(src);
+  if (Error err = readJson(src, builder)) return {{}, err};
+  return {builder.finish(), {}};
 }
 
 Error verifyJson(std::string_view src) {

@@ -1,9 +1,8 @@
 // JSON read into a tree of values, for the tests: they read the reports back
-// with it, and compare the product's reader and extractor with a
-// straightforward reader that builds every value and with the walk of the
-// tree for the strings under "description" members. It reads exactly what
-// readJson reads and fails with the same messages; writing JSON is
-// lang/json/writer.h's.
+// with it, and hold the module.json extractor against a walk of the tree for
+// the strings under "description" members. The tree is built from what
+// readJson reports, so it reads exactly what readJson reads and fails with
+// its messages; writing JSON is lang/json/writer.h's.
 #ifndef WORDS_TESTING_JSON_TREE_H_
 #define WORDS_TESTING_JSON_TREE_H_
 
@@ -48,9 +47,10 @@ struct JsonMember {
 };
 
 // Decodes `src`, which must hold exactly one JSON value (RFC 8259) with
-// nothing but space, tab, carriage return and line feed around it. The whole
-// input is checked before the value is handed out; on any fault the result
-// holds a null value and an error, and nothing of the input is returned.
+// nothing but space, tab, carriage return and line feed around it, as
+// readJson reads it. The whole input is checked before the value is handed
+// out; on any fault the result holds a null value and readJson's error, and
+// nothing of the input is returned.
 //
 // - Strings: escapes are resolved and an escaped surrogate pair becomes its
 //   code point; an escaped surrogate half outside a pair, and each byte that
@@ -73,7 +73,7 @@ struct JsonMember {
 Result<JsonValue> decodeJson(std::string_view src);
 
 // Returns the fault that readJson finds in `src`, to a listener that keeps
-// nothing: the product's reader's verdict, to hold against decodeJson's.
+// nothing: the reader alone, as the benchmarks time it.
 Error verifyJson(std::string_view src);
 
 // Returns the member `name` of object `v`, or null when there is none.

@@ -4,6 +4,7 @@
 #ifndef WORDS_TESTING_RECORDS_H_
 #define WORDS_TESTING_RECORDS_H_
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "platform/error.h"
 
 namespace words {
+
+// Prints a file name as its path, so that a test's failure shows it.
+inline std::ostream& operator<<(std::ostream& out, const FileName& f) {
+  return out << f.str();
+}
 
 // Appends the strings of `texts` to `out` as records of the file `name`.
 inline void appendRecords(const FileTexts& texts, const FileName& name,

@@ -1,16 +1,20 @@
 // Unit tests of the words command's command line, and of both programs as
 // processes: a run whose standard output cannot be written (a full disk,
 // closed) ends with status 2 and one line on standard error, while a pipe
-// whose reader is gone keeps the quiet end and the status; and no
-// environment variable changes what the words command reports. What the
-// forms print is report_test.cc's.
+// whose reader is gone keeps the quiet end and the status; the command line
+// as a process (several roots, quiet, colour on a terminal or not); and no
+// environment variable changes what the words command writes into a file. What
+// the forms print is report_test.cc's.
 #include "command.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "platform/fs.h"
 #include "report/report.h"
 #include "testing/fixtures.h"
+#include "version.h"
 
 namespace words {
 namespace {
@@ -42,8 +47,8 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
   struct Row {
     std::vector<std::string> args;  // "ROOT" stands for a fresh catalogue
     int status;
-    std::string out;
-    std::string err;  // "ROOT" as in args
+    std::string out;  // "ROOT" as in args
+    std::string err;
   };
   const std::vector<Row> rows = {
       {{"--version"}, 0, "words 9.8.7\n", ""},
@@ -64,10 +69,15 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
        "",
        "words: unexpected argument \"--formats=json\"" + tryHelp},
       {{"-x"}, 2, "", "words: unexpected argument \"-x\"" + tryHelp},
-      {{kCatalogue, "a\nb"},
+      {{"--color=sometimes"},
        2,
        "",
-       "words: unexpected argument \"a\\nb\"" + tryHelp},
+       "words: unknown colour choice \"sometimes\" (auto, always or never)" +
+           tryHelp},
+      {{"--color"},
+       2,
+       "",
+       "words: --color needs auto, always or never" + tryHelp},
       // A root without the catalogue's entries is named as no catalogue.
       {{"/nonexistent"},
        2,
@@ -109,6 +119,16 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
        "",
        "words: " + kCatalogue + "/nowhere" + notCatalogue + "lstat " +
            kCatalogue + "/nowhere/modules: no such file or directory\n"},
+      // Several roots are listed each under its own heading; a root that
+      // fails does not stop the next.
+      {{"--list-files", kCatalogue + "/nowhere", "ROOT/no-lines", kCatalogue},
+       2,
+       "words: catalogue " + kCatalogue + "/nowhere\n" +
+           "words: catalogue ROOT/no-lines\n" + "words: catalogue " +
+           kCatalogue + "\n" + listed,
+       "words: " + kCatalogue + "/nowhere" + notCatalogue + "lstat " +
+           kCatalogue + "/nowhere/modules: no such file or directory\n"},
+      {{"--list-files", "-q", kCatalogue}, 0, "", ""},
   };
   write("no-modules/retired-words", "flavor\n");
   write("no-lines/retired-words", "flavor\n");
@@ -122,7 +142,7 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
       args.push_back(withRoot(arg, dir()));
     const RunOutput got = runWords(args, kTool);
     EXPECT_EQ(got.status, row.status);
-    EXPECT_EQ(got.out, row.out);
+    EXPECT_EQ(got.out, withRoot(row.out, dir()));
     EXPECT_EQ(got.err, withRoot(row.err, dir()));
   }
   // The help names every format and every status.
@@ -139,7 +159,36 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
 }
 
 // What a standard stream of the program is.
-enum class Stream { kFile, kFullDisk, kClosed, kPipeWithoutReader };
+enum class Stream {
+  kFile,
+  kFullDisk,
+  kClosed,
+  kPipeWithoutReader,
+  kTerminal  // a pseudo-terminal, read like a file
+};
+
+// A pseudo-terminal in raw mode (no line feed made a carriage return and a
+// line feed), or -1s when there is none.
+struct Pty {
+  int controller = -1;
+  int terminal = -1;
+};
+
+Pty openPty() {
+  Pty pty;
+  pty.controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (pty.controller < 0 || ::grantpt(pty.controller) != 0 ||
+      ::unlockpt(pty.controller) != 0) {
+    return {};
+  }
+  pty.terminal = ::open(::ptsname(pty.controller), O_RDWR | O_NOCTTY);
+  termios mode{};
+  if (pty.terminal >= 0 && ::tcgetattr(pty.terminal, &mode) == 0) {
+    ::cfmakeraw(&mode);
+    ::tcsetattr(pty.terminal, TCSANOW, &mode);
+  }
+  return pty;
+}
 
 // One start of a program.
 struct Start {
@@ -170,6 +219,8 @@ void redirect(int fd, Stream stream, const std::string& file, int pipeWrite) {
     case Stream::kPipeWithoutReader:
       ::dup2(pipeWrite, fd);
       return;
+    case Stream::kTerminal:
+      return;  // spawn's own
   }
   ::dup2(from, fd);
   ::close(from);
@@ -194,10 +245,20 @@ class CommandTest : public CatalogueTest {
         start.env.value_or(std::vector<std::string>{});
     for (std::string& e : env) envPtrs.push_back(e.data());
     envPtrs.push_back(nullptr);
+    const Pty pty = start.out == Stream::kTerminal ? openPty() : Pty{};
+    if (start.out == Stream::kTerminal && pty.terminal < 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return {};
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (!start.cwd.empty() && ::chdir(start.cwd.c_str()) != 0) ::_exit(126);
       redirect(1, start.out, outFile, pipeFds[1]);
+      if (pty.terminal >= 0) {
+        ::dup2(pty.terminal, 1);
+        ::close(pty.terminal);
+        ::close(pty.controller);
+      }
       redirect(2, start.err, errFile, pipeFds[1]);
       ::close(pipeFds[1]);
       if (start.out == Stream::kClosed) ::close(1);
@@ -210,12 +271,23 @@ class CommandTest : public CatalogueTest {
       ::_exit(127);
     }
     ::close(pipeFds[1]);
-    int status = -1;
     RunOutput got;
+    if (pty.terminal >= 0) {
+      // Read while the child writes, until its end of the terminal closes.
+      ::close(pty.terminal);
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::read(pty.controller, buffer, sizeof buffer)) > 0 ||
+             (n < 0 && errno == EINTR)) {
+        if (n > 0) got.out.append(buffer, static_cast<std::size_t>(n));
+      }
+      ::close(pty.controller);
+    }
+    int status = -1;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return got;
     got.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    got.out = readFile(outFile).value;
+    if (start.out != Stream::kTerminal) got.out = readFile(outFile).value;
     got.err = readFile(errFile).value;
     std::remove(outFile.c_str());
     std::remove(errFile.c_str());
@@ -297,6 +369,222 @@ TEST_F(CommandTest, AnOutputThatCannotBeWrittenIsAFaultUnlessItsReaderLeft) {
     if (row.out == Stream::kFile) {
       EXPECT_EQ(got.out, "");
     }
+  }
+}
+
+// The command line as a user types it, the program run as a process with
+// standard output a file or a terminal: several roots with mixed statuses,
+// quiet, colour by choice, terminal and NO_COLOR, the version, and the
+// arguments it refuses rather than ignores.
+TEST_F(CommandTest, TheCommandLineDoesWhatItSaysAsAProcess) {
+  write("clean/retired-words", "flavor\n");
+  write("clean/retired-lines", "trel-controller push\n");
+  write("clean/modules/a.js", "'all clear'");
+  write("findings/retired-words", "flavor\n");
+  write("findings/modules/a.js", "\n'a flavor'");
+  makeDir("faulty/modules");
+  const std::string clean =
+      "words: 1 retired words and 1 daemons' lines, none in the 1 strings of "
+      "1 files\n";
+  // Files are named from where the command ran: the root joined with them.
+  const std::string finding =
+      "findings/modules/a.js:2: \"flavor\" is retired \u2014 in \"a flavor\"\n";
+  const std::string coloured =
+      "\x1b[35mfindings/modules/a.js\x1b[0m:\x1b[32m2\x1b[0m: "
+      "\x1b[1;31m\"flavor\""
+      "\x1b[0m is retired \u2014 in \"a flavor\"\n";
+  const std::string summary =
+      "words: 1 use(s) of a word the glossary retired (kelda/hq ADR 0244) "
+      "\u2014 say it in the glossary's word\n";
+  const std::string faulty =
+      "words: faulty is not a catalogue (a directory holding retired-words, "
+      "retired-lines and modules/): open faulty/retired-words: no such file "
+      "or directory\n";
+  const std::string tryHelp = "; try 'words --help'\n";
+  struct Row {
+    std::string name;
+    std::vector<std::string> args;
+    Stream out;
+    std::vector<std::string> env;
+    int status;
+    std::string wantOut;
+    std::string wantErr;
+  };
+  const std::vector<Row> rows = {
+      {"several roots: each under its heading, the highest status",
+       {"findings", "clean", "faulty"},
+       Stream::kFile,
+       {},
+       2,
+       "words: catalogue findings\n" + finding + summary +
+           "words: catalogue clean\n" + clean + "words: catalogue faulty\n",
+       faulty},
+      {"a clean root and one with findings",
+       {"clean", "findings"},
+       Stream::kFile,
+       {},
+       1,
+       "words: catalogue clean\n" + clean + "words: catalogue findings\n" +
+           finding + summary,
+       ""},
+      {"several roots in the GitHub form name files from here",
+       {"--format=github", "clean", "findings"},
+       Stream::kFile,
+       {},
+       1,
+       "words: catalogue clean\n" + clean + "words: catalogue findings\n" +
+           "::error file=findings/modules/a.js,line=2,col=4,endLine=2,"
+           "endColumn=10,title=retired-word::" +
+           finding + summary,
+       ""},
+      {"--column names the line and column where the word stands",
+       {"--column", "findings"},
+       Stream::kFile,
+       {},
+       1,
+       "findings/modules/a.js:2:4: \"flavor\" is retired \u2014 in "
+       "\"a flavor\"\n" +
+           summary,
+       ""},
+      {"--column in colour",
+       {"--column", "--color=always", "findings"},
+       Stream::kFile,
+       {},
+       1,
+       "\x1b[35mfindings/modules/a.js\x1b[0m:\x1b[32m2:4\x1b[0m: "
+       "\x1b[1;31m\"flavor\""
+       "\x1b[0m is retired \u2014 in \"a flavor\"\n" +
+           summary,
+       ""},
+      {"quiet with findings", {"-q", "findings"}, Stream::kFile, {}, 1, "", ""},
+      {"quiet keeps faults",
+       {"--quiet", "clean", "faulty"},
+       Stream::kFile,
+       {},
+       2,
+       "",
+       faulty},
+      {"quiet in JSON",
+       {"-q", "--format=json", "findings"},
+       Stream::kFile,
+       {},
+       1,
+       "",
+       ""},
+      {"auto colour on a terminal",
+       {"findings"},
+       Stream::kTerminal,
+       {},
+       1,
+       coloured + summary,
+       ""},
+      {"auto colour on a terminal with NO_COLOR",
+       {"findings"},
+       Stream::kTerminal,
+       {"NO_COLOR=1"},
+       1,
+       finding + summary,
+       ""},
+      {"an empty NO_COLOR is not set",
+       {"findings"},
+       Stream::kTerminal,
+       {"NO_COLOR="},
+       1,
+       coloured + summary,
+       ""},
+      {"auto colour into a file",
+       {"findings"},
+       Stream::kFile,
+       {},
+       1,
+       finding + summary,
+       ""},
+      {"colour always, into a file and with NO_COLOR",
+       {"--color=always", "findings"},
+       Stream::kFile,
+       {"NO_COLOR=1"},
+       1,
+       coloured + summary,
+       ""},
+      {"colour never on a terminal",
+       {"--color", "never", "findings"},
+       Stream::kTerminal,
+       {},
+       1,
+       finding + summary,
+       ""},
+      {"no colour in a clean summary",
+       {"--color=always", "clean"},
+       Stream::kTerminal,
+       {},
+       0,
+       clean,
+       ""},
+      {"-V",
+       {"-V"},
+       Stream::kFile,
+       {},
+       0,
+       "words " + std::string(kVersion) + "\n",
+       ""},
+      {"a word after --help",
+       {"--help", "extra"},
+       Stream::kFile,
+       {},
+       2,
+       "",
+       "words: \"--help\" goes alone, and was given with \"extra\"" + tryHelp},
+      {"a root before --version",
+       {"clean", "--version"},
+       Stream::kFile,
+       {},
+       2,
+       "",
+       "words: \"--version\" goes alone, and was given with \"clean\"" +
+           tryHelp},
+      {"-V with -q",
+       {"-V", "-q"},
+       Stream::kFile,
+       {},
+       2,
+       "",
+       "words: \"-V\" goes alone, and was given with \"-q\"" + tryHelp},
+      {"a format with --list-files",
+       {"--list-files", "--format=json", "clean"},
+       Stream::kFile,
+       {},
+       2,
+       "",
+       "words: --list-files prints no report, so --format does not apply" +
+           tryHelp},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start start;
+    start.program = WORDS_COMMAND;
+    start.args = row.args;
+    start.cwd = dir();
+    start.env = row.env;
+    start.out = row.out;
+    const RunOutput got = spawn(start);
+    EXPECT_EQ(got.status, row.status);
+    EXPECT_EQ(got.out, row.wantOut);
+    EXPECT_EQ(got.err, row.wantErr);
+  }
+  // Colour is the text form's alone: no other form gets an escape byte,
+  // even when asked for colour on a terminal.
+  for (std::string format : {"json", "sarif", "github"}) {
+    SCOPED_TRACE(format);
+    Start start;
+    start.program = WORDS_COMMAND;
+    start.args = {"--color=always", "--format=" + format, "findings", "clean"};
+    start.cwd = dir();
+    start.env = std::vector<std::string>{};
+    start.out = Stream::kTerminal;
+    const RunOutput got = spawn(start);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_NE(got.out.find("a flavor"), std::string::npos);
+    EXPECT_EQ(got.out.find('\x1b'), std::string::npos);
   }
 }
 

@@ -1,5 +1,5 @@
 // Unit tests of errors as values: messages joined with their context, the
-// cause kept reachable, and the system's reasons in lower case.
+// system's error behind them kept, and the system's reasons in lower case.
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@
 namespace words {
 namespace {
 
-TEST(ErrorTest, WrappingJoinsTheContextAndKeepsTheCause) {
+TEST(ErrorTest, WrappingJoinsTheContextAndKeepsTheSystemsError) {
   const Error none;
   EXPECT_FALSE(none);
   EXPECT_EQ(none.message(), "");
-  EXPECT_FALSE(none.cause());
+  EXPECT_EQ(none.errnum(), 0);
+  EXPECT_EQ(none.path(), "");
 
   const Error read = osError("read", "modules/a.go", ENOENT);
   const Error file = wrap("modules/a.go", read);
@@ -23,11 +24,14 @@ TEST(ErrorTest, WrappingJoinsTheContextAndKeepsTheCause) {
   EXPECT_EQ(
       run.message(),
       "words: modules/a.go: read modules/a.go: no such file or directory");
-  EXPECT_EQ(run.cause().message(), file.message());
-  EXPECT_EQ(run.cause().cause().message(), read.message());
-  EXPECT_EQ(run.cause().cause().errnum(), ENOENT);
-  EXPECT_FALSE(run.cause().cause().cause());
-  EXPECT_EQ(run.errnum(), 0);
+  EXPECT_EQ(run.errnum(), ENOENT);
+  EXPECT_EQ(run.path(), "modules/a.go");
+  const Error plain = wrap("words", Error("a malformed entry"));
+  EXPECT_EQ(plain.errnum(), 0);
+  EXPECT_EQ(plain.path(), "");
+  // The error of memory that ran out is the system's too.
+  EXPECT_EQ(wrap("m/a.go", outOfMemoryError()).errnum(), ENOMEM);
+  EXPECT_EQ(outOfMemoryError().message(), "cannot allocate memory");
 }
 
 TEST(ErrorTest, ReasonsAreTheSystemsInLowerCase) {

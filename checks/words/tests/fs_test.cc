@@ -1,19 +1,25 @@
-// Unit tests of the file system layer: whole-file and line reads (also
-// interrupted by signals), and the walk.
+// Unit tests of the file system layer: whole-file and line reads, and the
+// walk. NOTE: no test here interrupts a read with a signal. The readers
+// read only regular files, and on Linux a read of a regular file on a local
+// file system waits for its pages killably: only a signal that ends the
+// process stops it, so no signal that a test survives makes it return
+// EINTR. The readers retry on EINTR all the same, for the file systems
+// whose reads a signal does interrupt (FUSE, NFS mounted intr).
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <limits.h>
 #include <sys/stat.h>
-#include <sys/time.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <functional>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "check/lists.h"
 #include "testing/fixtures.h"
+#include "testing/walk_in_turn.h"
 
 namespace words {
 namespace {
@@ -37,49 +43,6 @@ TEST_F(FsTest, ReadFileReadsEverythingOrSaysWhy) {
             "read " + at("dir") + ": is a directory");
 }
 
-std::atomic<int> signalsCaught{0};
-
-extern "C" void countSignal(int) { ++signalsCaught; }
-
-// Runs `read` while a timer sends the reading thread a signal every 100 us,
-// with a handler installed without SA_RESTART, so that a read it interrupts
-// fails with EINTR rather than going on by itself.
-void readWhileSignalled(const std::function<void()>& read) {
-  struct sigaction action = {};
-  action.sa_handler = countSignal;
-  sigemptyset(&action.sa_mask);
-  struct sigaction old = {};
-  ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);
-  signalsCaught = 0;
-  const itimerval every100us = {{0, 100}, {0, 100}};
-  ::setitimer(ITIMER_REAL, &every100us, nullptr);
-  read();
-  const itimerval stop = {};
-  ::setitimer(ITIMER_REAL, &stop, nullptr);
-  ::sigaction(SIGALRM, &old, nullptr);
-  EXPECT_GT(signalsCaught, 0);
-}
-
-TEST_F(FsTest, ReadsWhileSignalsArriveLoseNothing) {
-  std::string content;
-  std::vector<std::string> lines;
-  for (int i = 0; i < 400000; ++i) {
-    lines.push_back("line " + std::to_string(i));
-    content += lines.back() + "\n";
-  }
-  write("whole", content);
-  readWhileSignalled([&] {
-    for (int i = 0; i < 20; ++i) {
-      auto [got, err] = readFile(at("whole"));
-      EXPECT_FALSE(err) << err.message();
-      EXPECT_TRUE(got == content);
-      auto [entries, listErr] = readList(at("whole"));
-      EXPECT_FALSE(listErr) << listErr.message();
-      EXPECT_TRUE(entries == lines);
-    }
-  });
-}
-
 // A pipe or a device might never end, opening one may wait or do
 // something, and a symbolic link may name one: no reader opens it.
 TEST_F(FsTest, ReadersRefuseWhatIsNoRegularFile) {
@@ -89,12 +52,14 @@ TEST_F(FsTest, ReadersRefuseWhatIsNoRegularFile) {
   link("fifo", "fifo-link");
   for (const std::string name : {"zero", "null", "fifo", "fifo-link"}) {
     SCOPED_TRACE(name);
-    const std::string want = "read " + at(name) + ": not a regular file";
+    const std::string want = "read " + at(name) + ": " + reasonOf(ENODEV);
     auto [content, err] = readFile(at(name));
     EXPECT_EQ(err.message(), want);
+    EXPECT_EQ(err.errnum(), kNotRegularFile);
     EXPECT_EQ(content, "");
     auto [entries, listErr] = readList(at(name));
     EXPECT_EQ(listErr.message(), want);
+    EXPECT_EQ(listErr.errnum(), kNotRegularFile);
     EXPECT_TRUE(entries.empty());
   }
 }
@@ -107,43 +72,140 @@ TEST_F(FsTest, ABufferIsReusedFromFileToFile) {
   write("short", "s");
   write("empty", "");
   link("short", "link");
+  RootDir root;
+  ASSERT_EQ(root.open(dir()), 0);
   FileBuffer buffer;
   struct Row {
     std::string name;
-    PathKind kind;
+    Links links;
     std::string want;  // the bytes, or the fault
   };
   const std::vector<Row> rows = {
-      {"long", PathKind::kRegular, std::string(100000, 'l')},
-      {"short", PathKind::kRegular, "s"},
-      {"empty", PathKind::kAny, ""},
-      {"link", PathKind::kAny, "s"},
-      {"link", PathKind::kRegular,
+      {"long", Links::kNone, std::string(100000, 'l')},
+      {"short", Links::kNone, "s"},
+      {"empty", Links::kBeneath, ""},
+      {"link", Links::kBeneath, "s"},
+      {"link", Links::kNone,
        "open " + at("link") + ": too many levels of symbolic links"},
-      {"long", PathKind::kAny, std::string(100000, 'l')},
+      {"long", Links::kBeneath, std::string(100000, 'l')},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Error err = readFileInto(at(row.name), buffer, row.kind);
+    const std::string path = at(row.name);
+    const Error err = readFileInto({path, &root, row.name, row.links}, buffer);
     EXPECT_EQ(err ? err.message() : std::string(buffer.view()), row.want);
   }
   buffer.trim(1000);
   EXPECT_EQ(buffer.view(), "");
 }
 
-TEST_F(FsTest, ResolvedPathsTellWhatLiesWithin) {
-  write("cat/modules/a.js", "");
+// What a path below a root opens to, by openat2 and by the walk one name at
+// a time alike: links are followed while they stay below the root, never
+// to an absolute path (a link of /proc among them) or above the root.
+TEST_F(FsTest, PathsBelowARootStayBelowIt) {
+  write("outside.js", "outside");
+  write("cat/inside.js", "inside");
+  write("cat/modules/a.js", "a");
+  write("cat/modules/sub/x.js", "x");
+  link("a.js", "cat/modules/in.js");
+  link("../inside.js", "cat/modules/up.js");
+  link("sub/../../modules/a.js", "cat/modules/round.js");
   link("../../outside.js", "cat/modules/out.js");
-  write("outside.js", "");
-  auto [root, rootErr] = resolvePath(at("cat"));
-  ASSERT_FALSE(rootErr) << rootErr.message();
-  EXPECT_TRUE(liesWithin(resolvePath(at("cat/modules/a.js")).value, root));
-  EXPECT_FALSE(liesWithin(resolvePath(at("cat/modules/out.js")).value, root));
-  EXPECT_TRUE(liesWithin(root, root));
-  EXPECT_FALSE(liesWithin(root + "2", root));
-  EXPECT_TRUE(liesWithin("/a", "/"));
-  EXPECT_EQ(resolvePath(at("gone")).err.message(),
-            "resolve " + at("gone") + ": no such file or directory");
+  link(at("cat/modules/a.js"), "cat/modules/abs.js");
+  link(at("cat") + "2/x.js", "cat/modules/abs2.js");
+  write("cat2/x.js", "next door");
+  link("/proc/self/fd/0", "cat/modules/fd.js");
+  link("loop.js", "cat/modules/loop.js");
+  link("nowhere", "cat/modules/dangling.js");
+  link("sub", "cat/modules/sublink");
+  link("..", "cat/modules/sub/parent");
+  RootDir root;
+  ASSERT_EQ(root.open(at("cat")), 0);
+  struct Row {
+    std::string rel;
+    Links links;
+    std::string want;  // the bytes, or the error's reason
+  };
+  const std::string outside = reasonOf(EXDEV);
+  const std::string loop = reasonOf(ELOOP);
+  const std::vector<Row> rows = {
+      {"modules/a.js", Links::kNone, "a"},
+      {"modules/in.js", Links::kBeneath, "a"},
+      {"modules/in.js", Links::kNone, loop},
+      {"modules/up.js", Links::kBeneath, "inside"},
+      {"modules/round.js", Links::kBeneath, "a"},
+      {"modules/sublink/x.js", Links::kBeneath, "x"},
+      {"modules/sublink/x.js", Links::kNone, loop},
+      {"modules/sub/parent/a.js", Links::kBeneath, "a"},
+      {"modules/out.js", Links::kBeneath, outside},
+      {"modules/abs.js", Links::kBeneath, "a"},
+      {"modules/abs.js", Links::kNone, loop},
+      {"modules/abs2.js", Links::kBeneath, outside},
+      {"modules/fd.js", Links::kBeneath, outside},
+      {"modules/../../outside.js", Links::kBeneath, outside},
+      {"modules/loop.js", Links::kBeneath, loop},
+      {"modules/dangling.js", Links::kBeneath, reasonOf(ENOENT)},
+      {"modules/none.js", Links::kNone, reasonOf(ENOENT)},
+      {"modules/a.js/x", Links::kNone, reasonOf(ENOTDIR)},
+  };
+  using Open = int (*)(const Beneath&, std::string_view, int, Links);
+  for (Open open : {&openBeneath, &openBeneathByNames}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.rel + (open == &openBeneath ? "" : " by names"));
+      const int fd = open(root.beneath(), row.rel, O_RDONLY, row.links);
+      std::string got = fd < 0 ? reasonOf(errno) : "";
+      char bytes[64];
+      const ssize_t n = fd < 0 ? 0 : ::read(fd, bytes, sizeof bytes);
+      if (n > 0) got.assign(bytes, static_cast<std::size_t>(n));
+      if (fd >= 0) ::close(fd);
+      EXPECT_EQ(got, row.want);
+    }
+  }
+}
+
+// A root is opened whatever the length of its path: a tree deeper than one
+// path can name still has a root.
+TEST_F(FsTest, ARootOfAnyLengthOpens) {
+  // No path names the directories all at once: each is made from the one
+  // before, and removed so at the end.
+  std::vector<int> fds = {::open(dir().c_str(), O_PATH | O_DIRECTORY)};
+  std::string deep = dir();
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "directory-" + std::to_string(i);
+    ASSERT_EQ(::mkdirat(fds.back(), name.c_str(), 0755), 0);
+    fds.push_back(::openat(fds.back(), name.c_str(), O_PATH | O_DIRECTORY));
+    ASSERT_GE(fds.back(), 0);
+    deep += "/" + name;
+  }
+  const int file = ::openat(fds.back(), "retired-words",
+                            O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, "flavor\n", 7), 7);
+  ::close(file);
+  ASSERT_GT(deep.size(), std::size_t{PATH_MAX});
+
+  RootDir root;
+  EXPECT_EQ(root.open(deep), 0);
+  const std::string path = deep + "/retired-words";
+  EXPECT_EQ(readList(path).err.message(),  // by name: too long for one call
+            "open " + path + ": " + reasonOf(ENAMETOOLONG));
+  auto [entries, err] =
+      readListEntries({path, &root, "retired-words", Links::kBeneath});
+  EXPECT_FALSE(err) << err.message();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].text, "flavor");
+  RootDir missing;
+  EXPECT_EQ(missing.open(deep + "/none"), ENOENT);
+
+  EXPECT_EQ(::unlinkat(fds.back(), "retired-words", 0), 0);
+  for (int i = 299; i >= 0; --i) {
+    ::close(fds[static_cast<std::size_t>(i) + 1]);
+    const std::string name = "directory-" + std::to_string(i);
+    EXPECT_EQ(::unlinkat(fds[static_cast<std::size_t>(i)], name.c_str(),
+                         AT_REMOVEDIR),
+              0);
+  }
+  ::close(fds[0]);
 }
 
 // Records every visit as "path" or "path!" for a directory, and a failure

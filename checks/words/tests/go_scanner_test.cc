@@ -12,6 +12,7 @@
 
 #include "lang/go/byte_runs.h"
 #include "lang/go/scanner.h"
+#include "testing/go_tokens.h"
 
 namespace words {
 namespace {
@@ -181,6 +182,52 @@ TEST(GoScannerTest, TokensAndInsertedSemicolons) {
     const Scanned got = scanAll(row.src);
     EXPECT_EQ(got.tokens, row.tokens);
     EXPECT_EQ(joined(got.errors), "");
+  }
+}
+
+// A reader of strings passes over plain code many bytes at a time and
+// hands the rest to the tokenizer: whatever stands where that ends, inside
+// a block or across one, it gets the strings, `+` and complaints that
+// scanning token by token gives (scanAll compares the two).
+TEST(GoScannerTest, AReaderOfStringsPassesOverCodeAsTheTokensGo) {
+  const std::string code = "ab_1 := c9(d[e], f{g}) &^ h\n\tif !i { j-- }\n";
+  const std::vector<std::string> rows = {
+      "08",
+      "1i08",
+      "x\xD9\xA1",
+      "...08",
+      "..5",
+      "x.5",
+      "0x",
+      "1e",
+      "0b12",
+      "1_",
+      "12+\"b\"",
+      "0x1F \"c\"",
+      "//line a:0\n",
+      "// caf\xC3\xA9\n",
+      "// a\n+\"b\"",
+      "\"a\"\n+ \"b\"",
+      "\"a\" /* c\n */ + \"b\"",
+      "a/b",
+      "a /= 2 // x",
+      "'x'",
+      "\\",
+      std::string("\0", 1),
+      "\x01",
+      "\xFF",
+      "@",
+      "\xC3\xA9",
+      "`r`",
+      "\"a\" + 12 + \"b\"",
+      "\"a\" + /* */ \"b\"",
+      "\"a\" // x\n\"b\"",
+  };
+  for (const std::string& row : rows) {
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+      SCOPED_TRACE(row + " after " + std::to_string(pad));
+      scanAll(code.substr(0, pad) + row + " q " + code);
+    }
   }
 }
 
@@ -450,6 +497,35 @@ TEST(GoByteRunsTest, ARunEndsAtTheFirstByteOutsideItsClasses) {
       }
     }
     EXPECT_EQ(wrong, "");
+  }
+}
+
+// Plain code ends at the same byte, with the same line feeds and the same
+// word on tokens, whether classified many bytes at a time or one.
+TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
+  const std::string alphabet =
+      std::string("ab_09 \t\r\n.(){}=+/\"'`\\@#\x7F\x01\xC3\xA9", 27) +
+      std::string(1, '\0');
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string src(random() % 48, 'x');
+    for (char& c : src) c = alphabet[random() % alphabet.size()];
+    // Mostly plain code, so that runs reach across blocks.
+    for (std::size_t i = 0; i < src.size(); ++i) {
+      if (random() % 3 != 0) src[i] = "ab_9 \n.="[random() % 8];
+    }
+    const std::size_t from = src.empty() ? 0 : random() % (src.size() + 1);
+    std::vector<std::size_t> blockFeeds, byteFeeds;
+    auto block = [&](std::size_t at) { blockFeeds.push_back(at); };
+    auto byte = [&](std::size_t at) { byteFeeds.push_back(at); };
+    const go_runs::PlainRun a = go_runs::plainEnd(src, from, block);
+    const go_runs::PlainRun b = go_runs::tablePlainEnd(
+        src, from, from, false, go_runs::PlainRun{}, byte);
+    SCOPED_TRACE(testing::PrintToString(src) + " from " + std::to_string(from));
+    ASSERT_EQ(a.end, b.end);
+    EXPECT_EQ(a.token, b.token);
+    EXPECT_EQ(a.lineFeed, b.lineFeed);
+    EXPECT_EQ(blockFeeds, byteFeeds);
   }
 }
 

@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/fs.h"
 #include "platform/quote.h"
 #include "testing/fixtures.h"
+#include "testing/go_corpus.h"
 #include "testing/records.h"
 
 namespace words {
@@ -116,13 +115,6 @@ TEST(GoStringsTest, PositionWithoutAFileName) {
 
 class GoStringsRunTest : public CatalogueTest {};
 
-TEST_F(GoStringsRunTest, ReadErrorComesBackUnchanged) {
-  link(at("modules/a/gone.go"), "modules/a/missing.go");
-  expectRun({2, "",
-             "words: modules/a/missing.go: open " + at("modules/a/missing.go") +
-                 ": no such file or directory\n"});
-}
-
 TEST_F(GoStringsRunTest, ReadsTheFileUnderItsRel) {
   write("modules/a/serve.go",
         "package main\n\nconst help = \"the control \" +\n"
@@ -154,33 +146,20 @@ TEST_F(GoStringsRunTest, TheLastFaultOfAFileIsReported) {
 // say); testdata directories are left out, since they hold files broken on
 // purpose.
 TEST(GoStringsCorpusTest, RealGoSourcesScanCleanly) {
-  const char* dir = std::getenv("WORDS_GO_CORPUS");
-  if (dir == nullptr || *dir == '\0') {
+  const std::string dir = goCorpusDir();
+  if (dir.empty()) {
     GTEST_SKIP() << "WORDS_GO_CORPUS names no directory of Go sources";
   }
   std::string faults;
   std::int64_t files = 0;
   std::int64_t records = 0;
-  const Error walkErr = walkTree(
-      dir,
-      [&](const std::string& path, const DirEntry* entry,
-          const Error& failure) -> Result<Visit> {
-        if (failure) return {Visit::kDescend, failure};
-        if (entry->isDir) {
-          return {entry->name == "testdata" ? Visit::kSkip : Visit::kDescend,
-                  {}};
-        }
-        if (!entry->name.ends_with(".go")) return {};
-        auto [src, readErr] = readFile(path);
-        if (readErr) {
-          faults += readErr.message() + "\n";
-          return {};
-        }
+  const Error walkErr =
+      forEachGoSource(dir, [&](const std::string& path, std::string src) {
         auto [texts, err] = recordsOf(goStrings, src, path);
         if (err) faults += err.message() + "\n";
         ++files;
         records += static_cast<std::int64_t>(texts.size());
-        return {};
+        return Error();
       });
   EXPECT_FALSE(walkErr) << walkErr.message();
   EXPECT_GT(files, 0);

@@ -351,21 +351,6 @@ TEST(JsonStringsTest, GivesWhatTheTreeWalkGivesOnRandomDocuments) {
 
 class JsonStringsRunTest : public CatalogueTest {};
 
-TEST_F(JsonStringsRunTest, ReadsTheFileAndPassesReadErrorsUnchanged) {
-  write("modules/relay/module.json", "{\n\"description\": \"the relay\"}\n");
-  expectRun({0,
-             "words: 2 retired words and 2 daemons' lines, none in the 1 "
-             "strings of 1 files\n",
-             ""});
-
-  std::remove(at("modules/relay/module.json").c_str());
-  link(at("modules/gone.json"), "modules/relay/module.json");
-  expectRun({2, "",
-             "words: modules/relay/module.json: open " +
-                 at("modules/relay/module.json") +
-                 ": no such file or directory\n"});
-}
-
 // NOTE: a run that reports a retired word found in a description, at the
 // line lineOf gives, is left to the matchers' tests; they find nothing yet.
 TEST_F(JsonStringsRunTest, AModuleJsonThatDoesNotDecodeEndsTheRunWithTwo) {

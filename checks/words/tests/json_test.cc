@@ -1,7 +1,8 @@
-// Unit tests of the JSON readers and the one-string writer: what decodes to
-// what (shown in a compact form of our own), every fault with its whole
-// message, the nesting limit, and the writer's replacements. The reader
-// that builds no values fails exactly as the tree does on every input here.
+// Unit tests of the tree of JSON values that the tests read JSON with, and
+// of the one-string writer: what decodes to what (shown in a compact form of
+// our own), that a fault leaves no value, the nesting limit, and the
+// writer's replacements. The faults themselves are the reader's, tested in
+// json_reader_test.cc.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,6 +90,14 @@ TEST(JsonTest, DecodeGivesTheValueOrTheWholeMessage) {
       {"containers", R"({"a": [1, {"b": null}], "c": {}, "d": []})",
        R"({"a":[1,{"b":null}],"c":{},"d":[]})"},
       {"nested empties", "[[],{},[[]]]", "[[],{},[[]]]"},
+      // Scalars, which the reader does not report, between the brackets
+      // and strings that it does.
+      {"scalars between brackets", R"([[1],2,{"a":3},4,[5,[6]],-7e0])",
+       R"([[1],2,{"a":3},4,[5,[6]],-7])"},
+      {"scalars among strings and space",
+       "{ \"a\" :\n true , \"b\":\"x\",\"c\" : null\r\n,\"d\":[\"y\", 0.5 "
+       ",false]}",
+       R"({"a":true,"b":"x","c":null,"d":["y",0.5,false]})"},
       // Numbers.
       {"zero", "0", "0"},
       {"minus zero", "-0", "-0"},
@@ -139,120 +148,17 @@ TEST(JsonTest, DecodeGivesTheValueOrTheWholeMessage) {
       {"repeats in inner objects only", R"([{"a":1,"a":2},{"a":3}])",
        R"([{"a":2},{"a":3}])"},
 
-      // Faults of the whole input.
-      {"empty", "", "empty input: no JSON value"},
-      {"only white space", " \n\t", "only white space: no JSON value"},
-      {"byte order mark", "\xEF\xBB\xBF{}",
-       "unexpected byte order mark at line 1, byte 1"},
-      {"byte order mark after space", " \xEF\xBB\xBF{}",
-       "invalid byte 0xef where a value should begin at line 1, byte 2"},
+      // A fault: the reader's message, and no value, also when the value
+      // was whole before it or objects and arrays were still open.
       {"trailing word", "{} x",
        "invalid character 'x' after the top-level value at line 1, byte 4"},
-      {"two values", "{}{}",
-       "invalid character '{' after the top-level value at line 1, byte 3"},
-      {"trailing NUL", std::string("[1]\0", 4),
-       "invalid byte 0x00 after the top-level value at line 1, byte 4"},
-      {"form feed is no JSON white space", "\f1",
-       "invalid byte 0x0c where a value should begin at line 1, byte 1"},
-      {"no-break space is no JSON white space",
-       "\xc2\xa0"
-       "1",
-       "invalid byte 0xc2 where a value should begin at line 1, byte 1"},
-      // Faults of structure, with their places.
-      {"trailing comma in an array", "[1,]",
-       "invalid character ']' where a value should begin at line 1, byte 4"},
-      {"trailing comma in an object", R"({"a":1,})",
-       "invalid character '}' where a member name should begin at line 1, "
-       "byte 8"},
-      {"name not a string", "{1:2}",
-       "invalid character '1' where a member name should begin at line 1, "
-       "byte 2"},
-      {"no colon", R"({"a" 1})",
-       "invalid character '1' after a member name, expecting ':' at line 1, "
-       "byte 6"},
-      {"no comma in an array", "[1 2]",
-       "invalid character '2' after an array element, expecting ',' or ']' "
-       "at line 1, byte 4"},
-      {"no comma in an object", R"({"a":1 "b":2})",
-       "invalid character '\"' after an object member, expecting ',' or '}' "
-       "at line 1, byte 8"},
-      {"bracket mismatch", "[1}",
-       "invalid character '}' after an array element, expecting ',' or ']' "
-       "at line 1, byte 3"},
-      {"place on a later line", "[1,\n  2,\n  x]",
-       "invalid character 'x' where a value should begin at line 3, byte 3"},
-      {"carriage return is a byte of its line", "{\r\n\"a\"\r 1}",
-       "invalid character '1' after a member name, expecting ':' at line 2, "
-       "byte 6"},
-      {"end in an array", "[1, 2",
-       "unexpected end of input in the array that begins at line 1, byte 1"},
-      {"end after a comma", "[\n[1,",
-       "unexpected end of input in the array that begins at line 2, byte 1"},
-      {"end after a name", R"({"a")",
-       "unexpected end of input in the object that begins at line 1, byte 1"},
-      {"end after a colon", R"({"a":)",
-       "unexpected end of input in the object that begins at line 1, byte 1"},
-      // Faults in strings.
-      {"unescaped line feed", "[\"a\nb\"]",
-       "unescaped control byte 0x0a in a string at line 1, byte 4"},
-      {"unescaped tab", "\"a\tb\"",
-       "unescaped control byte 0x09 in a string at line 1, byte 3"},
-      {"unknown escape", R"("\q")",
-       "invalid character 'q' after a backslash in a string at line 1, byte 3"},
-      {"bad hex digit", R"("\u12g4")",
-       "invalid character 'g' in a \\u escape at line 1, byte 6"},
-      {"bad hex digit in the low half", R"("\ud83d\u12g4")",
-       "invalid character 'g' in a \\u escape at line 1, byte 12"},
-      {"end in an escape", R"("\u12)",
-       "unexpected end of input in the string that begins at line 1, byte 1"},
-      {"end after a backslash", "[\"abc\\",
-       "unexpected end of input in the string that begins at line 1, byte 2"},
-      {"unterminated string", "\"abc",
-       "unexpected end of input in the string that begins at line 1, byte 1"},
-      // Faults in literals and numbers.
-      {"cut literal", "tru",
-       "unexpected end of input in the literal true that begins at line 1, "
-       "byte 1"},
-      {"wrong literal", "nul1",
-       "invalid character '1' in the literal null at line 1, byte 4"},
-      {"capitalised literal", "True",
-       "invalid character 'T' where a value should begin at line 1, byte 1"},
-      {"NaN", "NaN",
-       "invalid character 'N' where a value should begin at line 1, byte 1"},
-      {"lone minus", "-",
-       "unexpected end of input in the number that begins at line 1, byte 1"},
-      {"minus before a letter", "-x",
-       "invalid character 'x' in a number, expecting a digit at line 1, byte "
-       "2"},
-      {"point without digits", "[1.]",
-       "invalid character ']' in a number, expecting a digit at line 1, byte "
-       "4"},
-      {"exponent without digits", "1e+",
-       "unexpected end of input in the number that begins at line 1, byte 1"},
-      {"leading zero", "[-01]", "number with a leading zero at line 1, byte 2"},
-      {"leading point", ".5",
-       "invalid character '.' where a value should begin at line 1, byte 1"},
-      {"plus sign", "+1",
-       "invalid character '+' where a value should begin at line 1, byte 1"},
-      {"hex number", "0x10",
-       "invalid character 'x' after the top-level value at line 1, byte 2"},
-      {"too large", R"({"n": 1e400})",
-       "number too large for a double at line 1, byte 7"},
-      {"too large negative", "-1e400",
-       "number too large for a double at line 1, byte 1"},
-      {"too many digits", "1" + repeat("0", 400),
-       "number too large for a double at line 1, byte 1"},
-      {"huge exponent", "0.1e99999999999999999999999",
-       "number too large for a double at line 1, byte 1"},
-      {"invalid byte outside strings", "[\xff]",
-       "invalid byte 0xff where a value should begin at line 1, byte 2"},
+      {"end in an array", "[1, {\"a\": [true",
+       "unexpected end of input in the array that begins at line 1, byte 11"},
   };
   for (const DecodeRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto [value, err] = decodeJson(row.src);
     EXPECT_EQ(err ? err.message() : show(value), row.want);
-    EXPECT_EQ(verifyJson(row.src).message(), err.message())
-        << "the reader that builds no values";
     if (err) {
       EXPECT_EQ(value.kind, JsonValue::Kind::kNull);
     }
@@ -304,8 +210,6 @@ TEST(JsonTest, NestingIsReadTo10000LevelsAndNoDeeper) {
   for (const NestingRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto [value, err] = decodeJson(row.src);
-    EXPECT_EQ(verifyJson(row.src).message(), err.message())
-        << "the reader that builds no values";
     if (row.wantErr.empty()) {
       EXPECT_FALSE(err) << err.message();
       EXPECT_EQ(depthOf(value), row.wantDepth);

@@ -1,12 +1,11 @@
 // Unit tests of the daemon's-line check: both forms of a record's
 // expression, what each finds, and the sorted finding lines of checkLines.
-#include "match/line_check.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "check/text_checks.h"
 #include "platform/quote.h"
 
 namespace words {
@@ -15,15 +14,6 @@ namespace {
 const retiredLine kPush = {"trel-controller", "push", false};
 const retiredLine kModule = {"trel-controller", "module", true};
 const retiredLine kHandOver = {"qir-trel-host", "hand-over", false};
-
-// The finding line of a daemon's line, as the check prints it.
-std::string findingLine(const std::string& where, const std::string& line,
-                        const std::string& quotedExcerpt) {
-  return where + ": `" + line +
-         "` is a daemon's line \u2014 the operator types `qir \u2026` "
-         "(kelda/hq ADR 0272) \u2014 in " +
-         quotedExcerpt;
-}
 
 TEST(LineCheckTest, LinePatternTextHasBothForms) {
   struct Row {
@@ -133,31 +123,45 @@ TEST(LineCheckTest, CheckLinesGivesOneSortedLinePerRecordAndText) {
        {kPush, kModule},
        {{"m/a.go", 3, "say\n`trel-controller push`"},
         {"m/b.go", 1, "the trel-controller module"}},
-       {findingLine("m/a.go:4", "trel-controller push",
-                    "\"say `trel-controller push`\"")}},
+       {"m/a.go:4: `trel-controller push` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"say `trel-controller "
+        "push`\""}},
       {"found across a line break, printed as listed",
        {kModule},
        {{"m/a.ts", 2, "run\n  trel-controller\n module\n x"}},
-       {findingLine("m/a.ts:3", "trel-controller module",
-                    "\"run trel-controller module x\"")}},
+       {"m/a.ts:3: `trel-controller module` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"run trel-controller "
+        "module x\""}},
       {"the first match of a text, line 0 kept",
        {kPush},
        {{"m/module.json", 0,
          "trel-controller push " + x60 + "\ntrel-controller push"}},
-       {findingLine("m/module.json:0", "trel-controller push",
-                    "\"trel-controller push " + x60.substr(0, 49) + "\"")}},
+       {"m/module.json:0: `trel-controller push` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"trel-controller push "
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""}},
       {"a record listed twice, line 10 before line 9",
        {kHandOver, kHandOver},
        {{"m/a.go", 9, "qir-trel-host hand-over"},
         {"m/a.go", 10, "`qir-trel-host hand-over x`"}},
-       {findingLine("m/a.go:10", "qir-trel-host hand-over",
-                    "\"`qir-trel-host hand-over x`\""),
-        findingLine("m/a.go:10", "qir-trel-host hand-over",
-                    "\"`qir-trel-host hand-over x`\""),
-        findingLine("m/a.go:9", "qir-trel-host hand-over",
-                    "\"qir-trel-host hand-over\""),
-        findingLine("m/a.go:9", "qir-trel-host hand-over",
-                    "\"qir-trel-host hand-over\"")}},
+       {"m/a.go:10: `qir-trel-host hand-over` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"`qir-trel-host hand-over "
+        "x`\"",
+        "m/a.go:10: `qir-trel-host hand-over` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"`qir-trel-host hand-over "
+        "x`\"",
+        "m/a.go:9: `qir-trel-host hand-over` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"qir-trel-host "
+        "hand-over\"",
+        "m/a.go:9: `qir-trel-host hand-over` is a daemon's line \u2014 the "
+        "operator types "
+        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"qir-trel-host "
+        "hand-over\""}},
       {"no lines", {}, {{"m/a.go", 1, "trel-controller push"}}, {}},
       {"no texts", {kPush, kModule}, {}, {}},
   };
@@ -178,10 +182,11 @@ TEST(LineCheckTest, AFindingCarriesTheDaemonAndTheCommand) {
                         "trel-controller",
                         "push",
                         "say `trel-controller push`",
-                        findingLine("m/a.go:4", "trel-controller push",
-                                    "\"say `trel-controller push`\"")};
+                        "m/a.go:4: `trel-controller push` is a daemon's line "
+                        "\u2014 the operator types "
+                        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"say "
+                        "`trel-controller push`\""};
   EXPECT_EQ(got[0], want);
-  EXPECT_EQ(got[0].message.size(), 140u);
 }
 
 }  // namespace

@@ -134,6 +134,12 @@ TEST_F(ListsTest, ReadLinesSplitsDaemonAndCommand) {
       {"trel-controller push\nqir x\xff\nlast\n",
        {},
        R"(retired-lines: "qir x\xff" is not valid UTF-8)"},
+      {"trel-controller push\nbroken\nqir x\u200B\n",
+       {},
+       R"(retired-lines: "broken" is not `<daemon> <command>`)"},
+      {"trel-controller push\nqir x\u200B\nbroken\n",
+       {},
+       "retired-lines:2: the entry holds U+200B, which no text shows"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(quote(row.content));
@@ -141,6 +147,64 @@ TEST_F(ListsTest, ReadLinesSplitsDaemonAndCommand) {
     auto [lines, err] = readLines(at("retired-lines"));
     EXPECT_EQ(formatLines(lines), formatLines(row.want));
     EXPECT_EQ(errorText(err), row.err.empty() ? "<nil>" : row.err);
+  }
+}
+
+TEST_F(ListsTest, EntriesKeepTheirLines) {
+  write("list",
+        "\xEF\xBB\xBF# a list\n\nflavor\r\n  # note\n\tcontrol plane\nlast");
+  auto [entries, err] = readListEntries({at("list")});
+  EXPECT_FALSE(err) << err.message();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].text, "flavor");
+  EXPECT_EQ(entries[0].line, 3);
+  EXPECT_EQ(entries[1].text, "control plane");
+  EXPECT_EQ(entries[1].line, 5);
+  EXPECT_EQ(entries[2].line, 6);
+
+  write("retired-lines", "# daemons\ntrel-controller push\n\nqir x \u2026\n");
+  auto [lines, linesErr] = readLineEntries({at("retired-lines")});
+  EXPECT_FALSE(linesErr) << linesErr.message();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].line, 2);
+  EXPECT_EQ(lines[1].line, 4);
+  EXPECT_EQ(formatLines({lines[1].record}),
+            "[{daemon:qir command:x withArgument:true}]");
+}
+
+TEST(EntryFaultTest, NamesTheListTheLineAndTheCharacter) {
+  struct Row {
+    std::string entry;
+    std::string want;  // "" for no fault
+  };
+  const std::vector<Row> rows = {
+      {"control plane", ""},
+      {"caf\u00e9 \u00a0x", ""},  // a no-break space inside is shown
+      {"control\u200Bplane",
+       "retired-words:7: the entry holds U+200B, "
+       "which no text shows"},
+      {"a\u2060b\u200Bc",
+       "retired-words:7: the entry holds U+2060, "
+       "which no text shows"},
+      {"\uFEFFflavor",
+       "retired-words:7: the entry holds U+FEFF, which no "
+       "text shows"},
+      {"ab\u202Ecd",
+       "retired-words:7: the entry holds U+202E, which no text "
+       "shows"},
+      {"soft\u00ADhyphen",
+       "retired-words:7: the entry holds U+00AD, which "
+       "no text shows"},
+      {"tag\U000E0041",
+       "retired-words:7: the entry holds U+E0041, which no "
+       "text shows"},
+      // Validity is checked first: an invalid byte is named as such.
+      {"a\xff\u200B", R"(retired-words: "a\xff\u200b" is not valid UTF-8)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(quote(row.entry));
+    const Error err = entryFault("retired-words", {row.entry, 7});
+    EXPECT_EQ(err.message(), row.want);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/fault_lines.h"
 #include "platform/quote.h"
 
 namespace words {
@@ -34,16 +35,19 @@ TEST(MessagesTest, EscapeControlsEscapesWhatCouldEndForgeOrHideALine) {
       {"the bidirectional controls",
        "\u061c\u200e\u200f\u202a\u202e\u2066\u2069",
        R"(\u061c\u200e\u200f\u202a\u202e\u2066\u2069)"},
-      {"their neighbours", "\u061b\u200d\u2010\u2029\u202f\u2065\u206a",
-       "\u061b\u200d\u2010\u2029\u202f\u2065\u206a"},
+      {"the separators and the invisible ones",
+       "\u2028\u2029\u200b\u200c\u200d\u2060\ufeff",
+       R"(\u2028\u2029\u200b\u200c\u200d\u2060\ufeff)"},
+      {"their neighbours",
+       "\u061b\u200a\u2010\u2027\u202f\u2061\u2065\u206a\ufefe",
+       "\u061b\u200a\u2010\u2027\u202f\u2061\u2065\u206a\ufefe"},
       {"the long dash and the ellipsis", "a \u2014 b \u2026",
        "a \u2014 b \u2026"},
-      {"bytes that are not UTF-8 stand",
+      {"bytes that are not UTF-8, each on its own",
        "a\xff\xc2\xe2\x80"
-       "b",
-       "a\xff\xc2\xe2\x80"
-       "b"},
-      {"a cut C1 control, then a line feed", "\xc2\n", "\xc2\\x0a"},
+       "b\xed\xa0\x80",
+       R"(a\xff\xc2\xe2\x80b\xed\xa0\x80)"},
+      {"a cut C1 control, then a line feed", "\xc2\n", R"(\xc2\x0a)"},
       {"backslashes stand", R"(a\x0a\u202e)", R"(a\x0a\u202e)"},
   };
   for (const Row& row : rows) {
@@ -72,13 +76,29 @@ TEST(MessagesTest, LinesEscapeWhatTheyTakeFromOutside) {
       {"a fault that quotes",
        faultLine(invalidEntryMessage("retired-words", "\xff\n")),
        "words: retired-words: \"\\xff\\n\" is not valid UTF-8"},
-      {"no catalogue", notCatalogueLine("a\nb", "words: open a\\x0ab/x: y"),
+      {"no catalogue", notCatalogueLine("a\nb", "open a\nb/x: y"),
        "words: a\\x0ab is not a catalogue (a directory holding retired-words, "
        "retired-lines and modules/): open a\\x0ab/x: y"},
       {"no catalogue in the working directory",
-       notCatalogueLine("", "words: open retired-words: y"),
+       notCatalogueLine("", "open retired-words: y"),
        "words: . is not a catalogue (a directory holding retired-words, "
        "retired-lines and modules/): open retired-words: y"},
+      {"a file's fault",
+       faultLine("r",
+                 {FaultSource::kFile, "m/a\n.go", Error("read m/a\n.go: x")}),
+       "words: m/a\\x0a.go: read m/a\\x0a.go: x"},
+      {"a fault of the check",
+       faultLine("r", {FaultSource::kCheck, "", outOfMemoryError()}),
+       "words: the check: cannot allocate memory"},
+      {"a fault of a list",
+       faultLine("r", {FaultSource::kRetiredWords, "",
+                       Error("open r/retired-words: x")}),
+       "words: open r/retired-words: x"},
+      {"a fault of a root that is no catalogue",
+       faultLine(
+           "r", {FaultSource::kModules, "", Error("lstat r/modules: x"), true}),
+       "words: r is not a catalogue (a directory holding retired-words, "
+       "retired-lines and modules/): lstat r/modules: x"},
       {"a listed file", listedFileLine("modules/\x1b[2J.js"),
        "modules/\\x1b[2J.js"},
   };
@@ -86,6 +106,10 @@ TEST(MessagesTest, LinesEscapeWhatTheyTakeFromOutside) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.got, row.want);
   }
+  // The line made in advance for memory that ran out is the same line.
+  EXPECT_EQ(
+      kOutOfMemoryLine,
+      faultLine("", {FaultSource::kCheck, "", outOfMemoryError()}) + "\n");
 }
 
 }  // namespace

@@ -11,72 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
-#include "check/lists.h"
 #include "lang/json/writer.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
-#include "messages/messages.h"
-#include "platform/fs.h"
-#include "platform/path.h"
-#include "platform/unicode.h"
 #include "testing/fixtures.h"
-#include "testing/records.h"
+#include "testing/in_turn.h"
 
 namespace words {
 namespace {
-
-// The check's steps one after another, as their rules read.
-RunOutput checkInTurn(const std::string& root) {
-  RunOutput got;
-  const auto fault = [&](std::string_view message) {
-    got.status = 2;
-    got.err = faultLine(message) + "\n";
-    return got;
-  };
-  auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
-  if (wordsErr) return fault(wordsErr.message());
-  if (words.empty()) return fault(kNoWordMessage);
-  for (const std::string& w : words) {
-    if (!isValidUtf8(w)) return fault(invalidEntryMessage("retired-words", w));
-  }
-  std::vector<text> texts;
-  std::int64_t files = 0;
-  const Error walkErr = walkModules(root, [&](SelectedFile file) -> Error {
-    auto [src, readErr] = readFile(file.path);
-    if (readErr) return wrap(file.rel, readErr);
-    FileTexts strings;
-    if (Error err = file.extract(src, file.rel, strings)) {
-      return wrap(file.rel, err);
-    }
-    appendRecords(strings, file.rel, texts);
-    ++files;
-    return {};
-  });
-  if (walkErr) return fault(walkErr.message());
-  const auto print = [&](const std::vector<Finding>& findings,
-                         const std::string& summary) {
-    got.status = 1;
-    for (const Finding& f : findings) got.out += f.message + "\n";
-    got.out += summary + "\n";
-    return got;
-  };
-  const std::vector<Finding> found =
-      findRetiredWords(words, texts, MatchStrategy::kStraightforward);
-  if (!found.empty()) return print(found, wordSummary(found.size()));
-  auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return fault(linesErr.message());
-  if (lines.empty()) return fault(kNoLineMessage);
-  const std::vector<Finding> shown =
-      findDaemonsLines(lines, texts, MatchStrategy::kStraightforward);
-  if (!shown.empty()) return print(shown, daemonSummary(shown.size()));
-  got.status = 0;
-  got.out = cleanSummary(static_cast<std::int64_t>(words.size()),
-                         static_cast<std::int64_t>(lines.size()),
-                         static_cast<std::int64_t>(texts.size()), files) +
-            "\n";
-  return got;
-}
 
 // Makes random catalogues: lists drawn from a small vocabulary, so that
 // strings hold their entries often, and files of every kind the check

@@ -28,6 +28,8 @@ TEST(QuoteTest, EscapesExactlyWhatIsNotPrintable) {
       {"\xE2\x80", R"("\xe2\x80")"},
       {"\xC2\xA0|\xC2\xAD|\xE2\x80\x8B", R"("\u00a0|\u00ad|\u200b")"},
       {"\xEF\xBB\xBF", R"("\ufeff")"},
+      // Separators at which viewers break lines, and invisible characters.
+      {"\u2028\u2029\u200c\u200d\u2060", R"("\u2028\u2029\u200c\u200d\u2060")"},
       {"\xF3\xB0\x80\x80", R"("\U000f0000")"},
       {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
       {"`x`", R"("`x`")"},

@@ -4,7 +4,11 @@
 #include "platform/regex.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,7 +118,7 @@ TEST(RegexTest, KeepsTheMatchingRules) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name + ": " + quote(row.pattern) + " on " + quote(row.s));
     const Regex re(row.pattern);
-    ASSERT_TRUE(re.ok()) << re.error();
+    ASSERT_TRUE(re.ok()) << re.error().message();
     EXPECT_EQ(spansText(re.search(row.s)), spansText(row.want));
     EXPECT_EQ(re.matches(row.s), !row.want.empty());
   }
@@ -135,7 +139,7 @@ TEST(RegexTest, OffsetsFarIntoAStringWithInvalidBytesAreTheString) {
                                            "\xf0\x9f\x98\x80"};
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   const Regex re("(Q+)(\uFFFD)");
-  ASSERT_TRUE(re.ok()) << re.error();
+  ASSERT_TRUE(re.ok()) << re.error().message();
   for (int round = 0; round < 300; ++round) {
     std::string s;
     for (int i = 0; i < round % 20; ++i) s += pieces[pick(rng)];
@@ -154,12 +158,62 @@ TEST(RegexTest, APatternThatDoesNotCompileMatchesNothing) {
     SCOPED_TRACE(quote(pattern));
     const Regex re(pattern);
     EXPECT_FALSE(re.ok());
-    EXPECT_NE(re.error(), "");
+    EXPECT_NE(re.error().message(), "");
     EXPECT_EQ(re.pattern(), pattern);
     EXPECT_TRUE(re.search("").empty());
     EXPECT_TRUE(re.search("a\xff(").empty());
     EXPECT_FALSE(re.matches("a\xff("));
   }
+}
+
+// A pattern whose compiled form would pass the engine's bound is refused
+// with the engine's reason rather than compiled without a bound.
+TEST(RegexTest, APatternTooLargeForTheBoundDoesNotCompile) {
+  const std::string letters(300000, 'k');
+  const Regex re("(?i)" + letters);
+  EXPECT_FALSE(re.ok());
+  EXPECT_EQ(re.error().message(), "pattern too large - compile failed");
+  EXPECT_TRUE(re.search(letters).empty());
+  // The same letters without folding fit.
+  EXPECT_TRUE(Regex(letters).ok());
+}
+
+// Returns the bytes of address space that the process takes now.
+std::size_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * 4096;
+}
+
+// Caps the address space 16 MB above what the process takes, compiles
+// `pattern` and ends with 0 iff it was refused as out of memory.
+[[noreturn]] void compileWithinCap(const std::string& pattern) {
+  const rlim_t cap = addressSpace() + (std::size_t{16} << 20);
+  const rlimit limit = {cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+  const Regex re(pattern);
+  std::_Exit(!re.ok() && re.error().errnum() == ENOMEM && re.search("k").empty()
+                 ? 0
+                 : 1);
+}
+
+// With too little memory left, a large pattern is refused as out of
+// memory, in a child process whose address space is capped a little above
+// what it takes: the compile is never begun, so nothing aborts and nothing
+// is written.
+TEST(RegexTest, APatternWithoutRoomToCompileIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator cannot work within a cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator cannot work within a cap";
+#endif
+#endif
+  // A fresh process: what earlier tests freed must not make room.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(compileWithinCap("(?i)" + std::string(65535, 'k')),
+              testing::ExitedWithCode(0), "^$");
 }
 
 TEST(RegexTest, AnEmptyMatchOfAnEmptyStringHasOffsets) {
@@ -192,7 +246,7 @@ TEST(RegexTest, QuoteLiteralEscapesTheFourteenCharacters) {
     EXPECT_EQ(quoteLiteral(row.s), row.want);
     // Quoted text matches itself and nothing more.
     const Regex re("^" + quoteLiteral(row.s) + "$");
-    ASSERT_TRUE(re.ok()) << re.error();
+    ASSERT_TRUE(re.ok()) << re.error().message();
     EXPECT_TRUE(re.matches(row.s));
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -45,6 +46,21 @@ TEST_F(RunTest, ListsDecideWhetherTheCheckRuns) {
          t.write("retired-words", "flavor\nsub\xffstrate\nx\xfe\n");
        },
        2, "", "words: retired-words: \"sub\\xffstrate\" is not valid UTF-8\n"},
+      // No text shows a format character, so such an entry finds nothing.
+      {"retired-words with a zero-width space in an entry",
+       [](RunTest& t) {
+         t.write("retired-words", "# list\nflavor\ncontrol\u200Bplane\n");
+       },
+       2, "",
+       "words: retired-words:3: the entry holds U+200B, which no text "
+       "shows\n"},
+      {"retired-lines with a byte order mark inside an entry",
+       [](RunTest& t) {
+         t.write("retired-lines", "trel-controller push\nqir \uFEFFx\n");
+       },
+       2, "",
+       "words: retired-lines:2: the entry holds U+FEFF, which no text "
+       "shows\n"},
       {"retired-lines missing",
        [](RunTest& t) { std::remove(t.at("retired-lines").c_str()); }, 2, "",
        "words: open ROOT/retired-lines: no such file or directory\n"},
@@ -205,10 +221,26 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
        2, "",
        "words: modules/m/a.js: read ROOT/modules/m/a.js: links outside the "
        "catalogue\n"},
-      {"a dangling link ends the run",
+      // An extractor's read error comes back unchanged, behind the file's
+      // rel, whichever extractor the name selects.
+      {"a dangling link ends the run: a script",
        [](RunTest& t) { t.link("gone.ts", "modules/m/a.ts"); }, 2, "",
        "words: modules/m/a.ts: open ROOT/modules/m/a.ts: no such file or "
        "directory\n"},
+      {"a dangling link ends the run: a Go source",
+       [](RunTest& t) { t.link("gone.go", "modules/m/a.go"); }, 2, "",
+       "words: modules/m/a.go: open ROOT/modules/m/a.go: no such file or "
+       "directory\n"},
+      {"a dangling link ends the run: a module.json",
+       [](RunTest& t) { t.link("gone.json", "modules/m/module.json"); }, 2, "",
+       "words: modules/m/module.json: open ROOT/modules/m/module.json: no "
+       "such file or directory\n"},
+      {"a module.json's description is gathered",
+       [](RunTest& t) {
+         t.write("modules/relay/module.json",
+                 "{\n\"description\": \"the relay\"}\n");
+       },
+       0, clean(2, 2, 1, 1), ""},
       {"of several faults the first in walk order ends the run",
        [](RunTest& t) {
          for (int i = 0; i < 300; ++i) {
@@ -264,6 +296,43 @@ TEST_F(RunTest, TheWalkSelectsFilesByName) {
        [](RunTest& t) { t.write("modules/m/x.go/module.json", "{}"); }, 0,
        clean(2, 2, 0, 1), ""},
   });
+}
+
+// Whether a fault says that the root is no catalogue is decided from where
+// it struck and the system's error, not from its text.
+TEST(IsMissingEntryTest, OnlyTheCatalogueOwnEntriesMissingCount) {
+  struct Row {
+    std::string name;
+    FaultSource source;
+    Error err;
+    bool want;
+  };
+  const std::vector<Row> rows = {
+      {"retired-words missing", FaultSource::kRetiredWords,
+       osError("open", "r/retired-words", ENOENT), true},
+      {"the root a plain file", FaultSource::kRetiredWords,
+       osError("open", "r/retired-words", ENOTDIR), true},
+      {"retired-lines missing", FaultSource::kRetiredLines,
+       osError("open", "r/retired-lines", ENOENT), true},
+      {"modules missing", FaultSource::kModules,
+       osError("lstat", "r/modules", ENOENT), true},
+      {"retired-words unreadable", FaultSource::kRetiredWords,
+       osError("open", "r/retired-words", EACCES), false},
+      {"retired-words a directory", FaultSource::kRetiredWords,
+       osError("read", "r/retired-words", EISDIR), false},
+      {"a directory in modules gone", FaultSource::kModules,
+       osError("open", "r/modules/m", ENOENT), false},
+      {"a module file gone", FaultSource::kFile,
+       osError("open", "r/modules/m/a.go", ENOENT), false},
+      {"another root's list", FaultSource::kRetiredWords,
+       osError("open", "s/retired-words", ENOENT), false},
+      {"an error without a system call", FaultSource::kRetiredWords,
+       Error("open r/retired-words: no such file or directory"), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(isMissingEntry("r", {row.source, "", row.err}), row.want);
+  }
 }
 
 }  // namespace

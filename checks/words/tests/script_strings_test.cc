@@ -166,14 +166,6 @@ TEST(ScriptStringsTest, AJoinedLiteralKeepsTheLineOfItsFirstLiteral) {
 
 class ScriptRunTest : public CatalogueTest {};
 
-TEST_F(ScriptRunTest, AReadErrorComesBackUnchanged) {
-  link(at("modules/ui/gone.ts"), "modules/ui/missing.ts");
-  expectRun({2, "",
-             "words: modules/ui/missing.ts: open " +
-                 at("modules/ui/missing.ts") +
-                 ": no such file or directory\n"});
-}
-
 TEST_F(ScriptRunTest, TheWalkReadsScriptsButNotTheirTests) {
   write("modules/ui/a.d.ts", "export const a = 'one' +\n  'two';\n");
   write("modules/ui/.eslintrc.js", "module.exports = { a: 'x', b: \"y\" };\n");

@@ -1,13 +1,13 @@
 // Unit tests of the retired-word check: the expression of a word, what it
 // finds and where the found word lies, the line of a match, the excerpt,
 // and the sorted finding lines of check.
-#include "match/word_check.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
+#include "check/text_checks.h"
 #include "platform/quote.h"
 
 namespace words {
@@ -168,6 +168,37 @@ TEST(WordCheckTest, LineOfAMatchCountsLineFeedsBeforeIt) {
   for (const Row& row : rows) {
     SCOPED_TRACE(quote(row.s) + " at " + std::to_string(row.at));
     EXPECT_EQ(lineOfMatch(row.line, row.s, row.at), row.want);
+  }
+}
+
+TEST(WordCheckTest, LinesOfMatchesAreEachMatchsLineInOnePass) {
+  struct Row {
+    std::string name;
+    std::int64_t line;
+    std::string s;
+    std::vector<std::int64_t> begins;  // of the found parts, in any order
+  };
+  const std::vector<Row> rows = {
+      {"none", 3, "a\nb", {}},
+      {"in order", 3, "a\nb\n\nc\nd", {0, 2, 5, 7}},
+      {"out of order", 3, "a\nb\n\nc\nd", {7, 0, 5, 2}},
+      {"twice at one byte", 1, "\n\nx", {2, 2}},
+      {"at the end", 1, "x\n", {2}},
+      {"line unknown", 0, "\n\nx", {2, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Match> found;
+    for (const std::int64_t b : row.begins) {
+      found.push_back({FindingKind::kRetiredWord, 0, {b, b}});
+    }
+    const std::vector<std::int64_t> got =
+        linesOfMatches(row.line, row.s, found);
+    ASSERT_EQ(got.size(), found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(got[k], lineOfMatch(row.line, row.s, row.begins[k]))
+          << "match " << k;
+    }
   }
 }
 
