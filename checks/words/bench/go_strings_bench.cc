@@ -4,12 +4,11 @@
 // (testdata directories left out), read into memory before timing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "extract/go_strings.h"
-#include "platform/fs.h"
+#include "testing/go_corpus.h"
 
 namespace words {
 namespace {
@@ -63,22 +62,11 @@ struct Corpus {
 
 Corpus readCorpus(const std::string& dir) {
   Corpus corpus;
-  corpus.err = walkTree(
-      dir,
-      [&](const std::string& path, const DirEntry* entry,
-          const Error& failure) -> Result<Visit> {
-        if (failure) return {Visit::kDescend, failure};
-        if (entry->isDir) {
-          return {entry->name == "testdata" ? Visit::kSkip : Visit::kDescend,
-                  {}};
-        }
-        if (!entry->name.ends_with(".go")) return {};
-        auto [src, err] = readFile(path);
-        if (err) return {Visit::kDescend, err};
-        corpus.bytes += src.size();
-        corpus.sources.push_back(std::move(src));
-        return {};
-      });
+  corpus.err = forEachGoSource(dir, [&](const std::string&, std::string src) {
+    corpus.bytes += src.size();
+    corpus.sources.push_back(std::move(src));
+    return Error();
+  });
   return corpus;
 }
 
@@ -106,10 +94,9 @@ void BM_GoStringsCorpus(benchmark::State& state, const std::string& dir) {
 
 // Registered only when a corpus is named, so a plain run stays quick.
 const bool kCorpusRegistered = [] {
-  const char* dir = std::getenv("WORDS_GO_CORPUS");
-  if (dir == nullptr || *dir == '\0') return false;
-  benchmark::RegisterBenchmark("BM_GoStringsCorpus", BM_GoStringsCorpus,
-                               std::string(dir))
+  const std::string dir = goCorpusDir();
+  if (dir.empty()) return false;
+  benchmark::RegisterBenchmark("BM_GoStringsCorpus", BM_GoStringsCorpus, dir)
       ->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "check/lists.h"
+#include "check/text_checks.h"
 #include "extract/text.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
+#include "match/matcher.h"
 
 namespace words {
 namespace {
@@ -95,6 +95,82 @@ void BM_CheckLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytesOf(texts));
 }
 BENCHMARK(BM_CheckLines)->ArgName("invalidEvery")->Arg(0)->Arg(1);
+
+// The search alone, as a worker runs it on each string of a file: the
+// prefilter's pass over strings that hold no key, which nearly every string
+// of a catalogue is, with a few words or with many.
+void BM_Find(benchmark::State& state) {
+  const std::vector<std::string> words =
+      makeWords(static_cast<int>(state.range(0)));
+  const std::vector<text> texts = makeTexts(10000, 0);
+  const Matcher matcher(words, {});
+  MatchWorker worker(matcher);
+  std::vector<Match> found;
+  for (auto _ : state) {
+    for (const text& t : texts) {
+      benchmark::DoNotOptimize(worker.find(t.s, found));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytesOf(texts));
+}
+BENCHMARK(BM_Find)->ArgName("words")->Arg(5)->Arg(505);
+
+// One string of one line, as a minified bundle holds, of ASCII and other
+// text, holding some fields of the list's entries here and there (so that
+// many entries are candidates somewhere in it), `megabytes` long.
+std::string makeLongLine(int megabytes) {
+  constexpr const char* kPieces[] = {"the",
+                                     "m\xC3\xB3"
+                                     "dulo",
+                                     "relay",
+                                     "stra\xC3\x9F"
+                                     "e",
+                                     "sends",
+                                     "\xE2\x84\xAA"
+                                     "elvin",
+                                     "record",
+                                     "caf\xC3\xA9",
+                                     "thing",
+                                     "retired7",
+                                     "retired42",
+                                     "\xC5\xBF"
+                                     "tatus",
+                                     "flavors",
+                                     "control",
+                                     "planes",
+                                     "\xE2\x80\x94",
+                                     "node",
+                                     "tools2",
+                                     "x=1;",
+                                     "{a:b}"};
+  constexpr auto kCount = sizeof(kPieces) / sizeof(kPieces[0]);
+  std::string s;
+  const std::size_t size = static_cast<std::size_t>(megabytes) << 20;
+  std::uint32_t state = 7;
+  while (s.size() < size) {
+    s += kPieces[nextRandom(state) % kCount];
+    s += (nextRandom(state) % 5 == 0) ? "." : " ";
+  }
+  return s;
+}
+
+// The cost of one long string against 1,000 entries: linear in its length
+// when the 10 MB row costs about ten times the 1 MB row.
+void BM_CheckOneLongLine(benchmark::State& state) {
+  const std::vector<std::string> words = makeWords(1000);
+  const std::vector<text> texts = {
+      {"modules/m/bundle.js", 1,
+       makeLongLine(static_cast<int>(state.range(0)))}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(check(words, texts));
+  }
+  state.SetBytesProcessed(state.iterations() * bytesOf(texts));
+}
+BENCHMARK(BM_CheckOneLongLine)
+    ->ArgName("megabytes")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace words

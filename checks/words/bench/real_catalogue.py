@@ -4,6 +4,8 @@ each Debian package's Go sources (below /usr/share/gocode/src) and each npm
 package's tree become one module under modules/, copied file by file in
 their own layout (symbolic links are left out, so nothing points out of the
 catalogue), with a module.json whose descriptions are the package's own.
+A few large scripts are also minified beside themselves, as the bundles
+that packages ship are: a whole program on one line of several megabytes.
 Then real_words.py draws the lists from the catalogue's strings, and the
 facts of the sources go to bench-manifest.json. Installing the packages is
 left to real_catalogue.sh, timing to run_bench.sh.
@@ -27,6 +29,14 @@ GOCODE = "/usr/share/gocode/src/"
 MODULES_KEY = ".real/modules"
 # The manifest's name, as run_bench.sh reads it.
 MANIFEST = "bench-manifest.json"
+# Scripts of npm packages that esbuild minifies into NAME.min.js beside
+# them, with template literals written as quoted strings, so that each is
+# one line (monaco-editor's worker: 5.8 MB on one line).
+MINIFIED = {
+    "monaco-editor": ["esm/vs/language/typescript/ts.worker.js",
+                      "dev/vs/editor/editor.main.js"],
+    "typescript": ["lib/typescript.js", "lib/_tsc.js"],
+}
 
 
 def say(text):
@@ -120,6 +130,15 @@ def copy_module(source, out):
         shutil.copyfile(path, os.path.join(out, rel))
         facts["all_files"] += 1
         facts["all_bytes"] += os.path.getsize(path)
+    for inside in MINIFIED.get(source["name"], []) if (
+            source["kind"] == "npm") else []:
+        script = os.path.join(out, top, inside)
+        bundle = script.removesuffix(".js") + ".min.js"
+        subprocess.run(["esbuild", script, "--minify", "--log-level=error",
+                        "--supported:template-literal=false",
+                        "--outfile=" + bundle], check=True)
+        facts["all_files"] += 1
+        facts["all_bytes"] += os.path.getsize(bundle)
     with open(os.path.join(out, top, "module.json"), "w",
               encoding="utf-8") as f:
         text = module_json(source)

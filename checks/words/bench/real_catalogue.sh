@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a catalogue of real code for the benchmark of the words check at
 # DIR: the Go sources of a pinned set of Debian's golang-*-dev packages and
-# a pinned set of large npm packages, one module each, with a module.json
+# a pinned set of large npm packages, one module each (a few of their large
+# scripts also minified into one-line bundles), with a module.json
 # made of the package's own description, and word lists drawn from the
 # catalogue's own strings (real_catalogue.py and real_words.py do the
 # copying and the lists). Nothing of it belongs in the repository: the
@@ -82,9 +83,10 @@ debs=(
   golang-github-hashicorp-raft-dev=1.1.2-1
 )
 
-# Debian packages that the lists need, no module: the word list that
-# keeps the retired words to words of the language.
-tools=(wamerican=2020.12.07-2)
+# Debian packages that the catalogue needs, no module: the word list that
+# keeps the retired words to words of the language, and esbuild, which
+# minifies a few large scripts into one-line bundles.
+tools=(wamerican=2020.12.07-2 esbuild=0.17.0-1+b2)
 dictionary=/usr/share/dict/american-english
 
 # The npm packages that become modules, pinned; what they depend on is

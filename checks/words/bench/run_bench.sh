@@ -161,42 +161,8 @@ print("\t".join(values))
 EOF
 }
 
-# The patterns that ripgrep looks for, one a line, into $work/patterns: each
-# retired word as the check reads it (fields quoted, any white space between
-# them, no regard to case) and each daemon's line as daemon, white space,
-# command (case kept), so that ripgrep's search means what the check's does;
-# with case folded for hundreds of words it is much slower than a search for
-# fixed strings, so the entries as fixed strings (fields joined with one
-# blank, case kept) go to $work/fixed for rgF.
-rg_patterns() {
-  python3 - "$1" "$work/patterns" "$work/fixed" <<'EOF'
-import sys
-def quote(s):
-    return "".join("\\" + c if c in "\\.+*?()|[]{}^$" else c for c in s)
-def entries(path):
-    for line in open(path, encoding="utf-8"):
-        line = line.strip()
-        if line and not line.startswith("#"):
-            yield line
-root, regex, fixed = sys.argv[1:]
-with open(regex, "w") as rx, open(fixed, "w") as fx:
-    for word in entries(root + "/retired-words"):
-        fields = word.split()
-        print("(?i)" + r"\s+".join(quote(f) for f in fields), file=rx)
-        print(" ".join(fields), file=fx)
-    for line in entries(root + "/retired-lines"):
-        daemon, command = line.removesuffix(" \u2026").split()
-        print(quote(daemon) + r"\s+" + quote(command), file=rx)
-        print(daemon + " " + command, file=fx)
-EOF
-}
-
-# ripgrep reads exactly the files that the check reads: the same names,
-# and none below the directories that the check skips.
-rg_select=(--no-config --no-ignore --hidden --no-messages
-           -g '*.go' -g '*.ts' -g '*.js' -g '*.mjs' -g 'module.json'
-           -g '!*_test.go' -g '!*.test.*' -g '!*.spec.*'
-           -g '!{.git,dist,test,tests,vendor,testdata,node_modules}/')
+# rg_patterns and rg_select: what ripgrep looks for, and in which files.
+source "$here/ripgrep_args.sh"
 
 # run_once DIR MODE: runs MODE once in DIR; prints "wall cpu rss status".
 run_once() {
@@ -270,7 +236,7 @@ for size in $sizes; do
     else
       python3 "$gen" --lists-only --words "$count" --lines "$lines" "$dir"
     fi
-    rg_patterns "$dir"
+    rg_patterns "$dir" "$work"
     expected=$(manifest "$dir" expected.status expected.word_findings \
       expected.line_findings)
     for mode in $modes; do

@@ -6,22 +6,19 @@
 //   words_stages straightforward ROOT  the same, then every expression over
 //                                      every string, one after another
 // Each prints the summary line that the check would print (extract: the
-// counts), or a fault, and exits 0 (2 on a fault). They are built from the
-// check's own walk, extractors, matchers and messages.
+// counts), or a fault, and exits 0 (2 on a fault). The first is built from
+// the check's own walk, extractors and buffers; the second is the check in
+// turn that the tests hold the check against (testing/in_turn.h).
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check/check.h"
-#include "check/lists.h"
 #include "extract/text.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
-#include "messages/messages.h"
 #include "platform/fs.h"
-#include "platform/path.h"
-#include "testing/records.h"
+#include "platform/threads.h"
+#include "testing/in_turn.h"
 
 namespace words {
 namespace {
@@ -31,23 +28,6 @@ int fail(const Error& err) {
   return 2;
 }
 
-// Gathers the strings of every file the check reads, in walk order.
-Error gather(const std::string& root, std::vector<text>& texts,
-             std::int64_t& files) {
-  FileTexts strings;
-  return walkModules(root, [&](SelectedFile file) -> Error {
-    auto [src, err] = readFile(file.path);
-    if (err) return wrap(file.rel, err);
-    strings.clear();
-    if (Error bad = file.extract(src, file.rel, strings)) {
-      return wrap(file.rel, bad);
-    }
-    appendRecords(strings, file.rel, texts);
-    ++files;
-    return {};
-  });
-}
-
 // Reads and extracts every file the check reads, on the check's workers,
 // each with a buffer and an arena of its own; counts what they hold.
 int extractOnly(const std::string& root) {
@@ -55,7 +35,7 @@ int extractOnly(const std::string& root) {
     FileBuffer buffer;
     FileTexts texts;
   };
-  const std::size_t threads = hardwareThreads();
+  const std::size_t threads = workerThreads();
   std::vector<Worker> workers(threads + 1);
   struct Counted {
     std::size_t strings = 0;
@@ -64,12 +44,16 @@ int extractOnly(const std::string& root) {
   std::size_t strings = 0;
   std::size_t files = 0;
   Error fault;
+  RootDir rootDir;
+  if (const int errnum = rootDir.open(root)) {
+    return fail(osError("open", root, errnum));
+  }
   const Error walkErr = walkModulesOnWorkers<Counted>(
-      root, threads,
+      rootDir, root, threads,
       [&](SelectedFile& file, std::size_t worker) {
         Worker& w = workers[worker];
         Counted got;
-        if (Error err = readFileInto(file.path, w.buffer)) {
+        if (Error err = readFileInto(placeOf(file), w.buffer)) {
           got.err = wrap(file.rel, err);
           return got;
         }
@@ -94,28 +78,15 @@ int extractOnly(const std::string& root) {
 
 int stage(std::string_view mode, const std::string& root) {
   if (mode == "extract") return extractOnly(root);
-  std::vector<text> texts;
-  std::int64_t files = 0;
-  if (Error err = gather(root, texts, files)) return fail(err);
-  auto [words, wordsErr] = readList(joinPath({root, "retired-words"}));
-  if (wordsErr) return fail(wordsErr);
-  const std::vector<Finding> found =
-      findRetiredWords(words, texts, MatchStrategy::kStraightforward);
-  if (!found.empty()) {
-    std::printf("%s\n", wordSummary(found.size()).c_str());
-    return 0;
+  const RunOutput got = checkInTurn(root);
+  if (got.status == 2) {
+    std::fputs(got.err.c_str(), stderr);
+    return 2;
   }
-  auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
-  if (linesErr) return fail(linesErr);
-  const std::vector<Finding> shown =
-      findDaemonsLines(lines, texts, MatchStrategy::kStraightforward);
-  const std::string summary =
-      shown.empty()
-          ? cleanSummary(static_cast<std::int64_t>(words.size()),
-                         static_cast<std::int64_t>(lines.size()),
-                         static_cast<std::int64_t>(texts.size()), files)
-          : daemonSummary(shown.size());
-  std::printf("%s\n", summary.c_str());
+  // The summary: the last of the lines printed.
+  const std::size_t last = got.out.rfind('\n', got.out.size() - 2);
+  std::fputs(got.out.c_str() + (last == std::string::npos ? 0 : last + 1),
+             stdout);
   return 0;
 }
 

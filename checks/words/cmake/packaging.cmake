@@ -1,8 +1,9 @@
 # Installing the two programs and making their Debian package. `cmake
 # --install` puts `words` and the catalogue's test program (installed as
 # words-catalogue-test, a name that says what it checks) into bin/, their
-# manual pages into share/man/man1 and the copyright and changelog into
-# share/doc/words; `cpack` makes words_VERSION_ARCH.deb of the same files.
+# manual pages into share/man/man1, the JSON Schema of the JSON report into
+# share/words and the copyright and changelog into share/doc/words; `cpack`
+# makes words_VERSION_ARCH.deb of the same files and the lintian overrides.
 # The targets are made by the CMakeLists.txt that includes this file, which
 # must come after them; WORDS_HARDEN hardens them as a distribution's package
 # build would, and is meant for the package, not for everyday builds. The
@@ -91,17 +92,21 @@ endif()
 # --- Installation ------------------------------------------------------------
 
 # words for people, CI and pre-commit hooks; the test program for catalogues
-# that run it from their own checks/words. install(TARGETS) keeps the build's
-# name, so the test program is renamed where it was installed; installing it
-# as a target (not as a plain file) lets `--strip` and cpack strip it. A
-# stripped program also loses the compiler's notes (.comment, .note), which
+# that run it from their own checks/words, installed under the name
+# words-catalogue-test (install(PROGRAMS ... RENAME) so that the install
+# manifest names the file that is there). install(TARGETS) lets `--strip`
+# strip words; the test program, installed as a file, is stripped by the
+# code below, and both lose the compiler's notes (.comment, .note), which
 # plain strip keeps.
-install(TARGETS words words_test RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS words RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS $<TARGET_FILE:words_test>
+        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME words-catalogue-test)
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(RENAME \"\${bin}/words_test\" \"\${bin}/words-catalogue-test\")
-  message(STATUS \"Renamed: \${bin}/words_test to words-catalogue-test\")
   if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(
+      COMMAND \"${CMAKE_STRIP}\" \"\${bin}/words-catalogue-test\"
+      COMMAND_ERROR_IS_FATAL ANY)
     execute_process(
       COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
               --remove-section=.note
@@ -116,9 +121,15 @@ endforeach()
 install(FILES ${words_packaging_dir}/copyright
               ${words_packaging_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/words)
+# What a consumer of `words --format=json` validates the report against.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../report/report.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/words)
+# The lintian overrides are the package's alone: a component that
+# `cmake --install` leaves out and cpack puts in (see
+# CPACK_INSTALL_CMAKE_PROJECTS below).
 install(FILES ${words_packaging_dir}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME words)
+        RENAME words COMPONENT package_only EXCLUDE_FROM_ALL)
 
 # --- The Debian package ------------------------------------------------------
 
@@ -158,6 +169,10 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake)
+# Everything that `cmake --install` installs, and the package's own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};package_only;/")
 include(CPack)
 
 # --- Tests of the set-up scripts ---------------------------------------------

@@ -1,9 +1,9 @@
-// Fuzzes the JSON readers and the module.json extractor over arbitrary
-// bytes. A file either decodes into the tree or gives its error; the reader
-// that builds no values and the extractor give that same error, or the
-// extractor gives sound records: valid UTF-8 values on a line of the file
-// (0 when not found) that is the line a search for the value alone gives,
-// and exactly the records of a walk of the tree. The one-pass search for
+// Fuzzes the JSON reader, the tree built from it and the module.json
+// extractor over arbitrary bytes. A file either decodes into the tree or
+// gives the reader's error; the extractor gives that same error, or sound
+// records: valid UTF-8 values on a line of the file (0 when not found)
+// that is the line a search for the value alone gives, and exactly the
+// records of a walk of the tree. The one-pass search for
 // lines is also compared with the search alone on the pieces of the input
 // between its quotes, which stand in it often.
 #include <algorithm>
@@ -26,8 +26,6 @@ namespace {
 void checkJson(std::string_view src) {
   const std::string rel = "modules/m/module.json";
   const Result<JsonValue> document = decodeJson(src);
-  FUZZ_CHECK(verifyJson(src).message() == document.err.message(),
-             "both readers fail alike");
   auto [texts, err] = recordsOf(jsonStrings, src, rel);
   FUZZ_CHECK(err.message() == document.err.message(),
              "the extractor fails exactly as the reader does");

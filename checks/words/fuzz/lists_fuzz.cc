@@ -18,6 +18,7 @@
 
 #include "check/lists.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/bytes.h"
 #include "platform/fs.h"
 #include "platform/unicode.h"
 
@@ -61,7 +62,9 @@ Model model(std::string_view content) {
     }
     std::string_view entry = line;
     // A byte order mark at the very start of the file is no part of it.
-    if (from == 0 && entry.starts_with("\xEF\xBB\xBF")) entry.remove_prefix(3);
+    if (from == 0 && entry.starts_with(kByteOrderMark)) {
+      entry.remove_prefix(kByteOrderMark.size());
+    }
     entry = trimSpace(entry);
     if (!entry.empty() && entry[0] != '#') m.entries.emplace_back(entry);
     from = end + 1;
@@ -94,6 +97,23 @@ class MemoryFile {
   std::string path_;
 };
 
+// Whether `message` is readLines' complaint about one entry: a malformed or
+// invalid one ("retired-lines: %q is …"), or one that holds a format
+// character ("retired-lines:LINE: the entry holds U+…").
+bool isEntryFault(std::string_view message) {
+  constexpr std::string_view kList = "retired-lines:";
+  if (!message.starts_with(kList)) return false;
+  message.remove_prefix(kList.size());
+  if (message.starts_with(' ')) return true;
+  std::size_t digits = 0;
+  while (digits < message.size() && message[digits] >= '0' &&
+         message[digits] <= '9') {
+    ++digits;
+  }
+  return digits > 0 &&
+         message.substr(digits).starts_with(": the entry holds U+");
+}
+
 void checkLists(std::string_view data) {
   static MemoryFile file;
   const std::string content = expand(data);
@@ -113,8 +133,8 @@ void checkLists(std::string_view data) {
   if (linesErr) {
     FUZZ_CHECK(lines.empty(), "no records with an error");
     FUZZ_CHECK(err ? linesErr.message() == err.message()
-                   : linesErr.message().starts_with("retired-lines: "),
-               "the reader's fault, or a malformed entry");
+                   : isEntryFault(linesErr.message()),
+               "the reader's fault, or a bad entry");
     return;
   }
   FUZZ_CHECK(lines.size() == entries.size(), "one record per entry");

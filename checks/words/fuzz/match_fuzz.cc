@@ -6,7 +6,8 @@
 // most 100 bytes besides the match and no white space at either end; and
 // the result is sorted by bytes.
 // So that matches are common, a text may have a listed word or line planted
-// in it.
+// in it; so that texts run to many thousand bytes from short inputs, a text
+// may repeat a piece of the input several times.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -15,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
+#include "check/text_checks.h"
 #include "fuzz/fuzz_check.h"
-#include "match/line_check.h"
-#include "match/word_check.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -31,11 +32,12 @@ struct Input {
 
 Input consume(FuzzedDataProvider& in) {
   Input input;
-  const int words = in.ConsumeIntegralInRange(0, 4);
+  // More entries than the prefilter's smallest tables hold.
+  const int words = in.ConsumeIntegralInRange(0, 12);
   for (int i = 0; i < words; ++i) {
     input.words.push_back(in.ConsumeRandomLengthString(40));
   }
-  const int lines = in.ConsumeIntegralInRange(0, 4);
+  const int lines = in.ConsumeIntegralInRange(0, 8);
   for (int i = 0; i < lines; ++i) {
     retiredLine l;
     l.daemon = in.ConsumeRandomLengthString(20);
@@ -46,7 +48,12 @@ Input consume(FuzzedDataProvider& in) {
   const int texts = in.ConsumeIntegralInRange(0, 6);
   for (int i = 0; i < texts; ++i) {
     text t{"m/" + std::to_string(i), in.ConsumeIntegralInRange(0, 1000), ""};
-    t.s = in.ConsumeRandomLengthString(2000);
+    // A text is a piece given up to 8 times over, so that short inputs
+    // make texts longer than 4,096 bytes (and than the 1,024 bytes between
+    // a repaired string's checkpoints), with the planted entry past them.
+    const std::string piece = in.ConsumeRandomLengthString(2000);
+    const int copies = in.ConsumeIntegralInRange(1, 8);
+    for (int c = 0; c < copies; ++c) t.s += piece;
     const int plant = in.ConsumeIntegralInRange(0, 2);
     const std::string tail = in.ConsumeRandomLengthString(200);
     if (plant == 1 && !input.words.empty()) {

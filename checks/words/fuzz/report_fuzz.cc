@@ -3,7 +3,8 @@
 // faults with random messages. Every form must keep what it promises: the
 // JSON and SARIF documents read back with one entry per finding that holds
 // its file, line and finding line; the text and GitHub forms are exactly
-// one line per finding and the summary, and a fault exactly one line; no
+// one line per finding and the summary, and a fault exactly one line on
+// standard error (and a document that reads back in JSON and SARIF); no
 // line holds a raw control (a byte below 0x20 other than the line feed
 // that ends it, DEL, a C1 or a bidirectional control); and each GitHub
 // command has exactly its file=, line= and title= properties.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "messages/fault_lines.h"
 #include "messages/messages.h"
 #include "platform/unicode.h"
 #include "report/report.h"
@@ -58,7 +60,11 @@ Outcome consume(FuzzedDataProvider& in) {
     outcome.status = 1;
   } else if (in.ConsumeBool()) {
     outcome.status = 2;
-    outcome.fault = faultLine(in.ConsumeRandomLengthString(300));
+    outcome.fault.source = static_cast<FaultSource>(
+        in.ConsumeIntegralInRange(0, static_cast<int>(FaultSource::kFile)));
+    outcome.fault.file = in.ConsumeRandomLengthString(100);
+    outcome.fault.err = Error(in.ConsumeRandomLengthString(300));
+    outcome.fault.noCatalogue = in.ConsumeBool();
   }
   return outcome;
 }
@@ -143,9 +149,11 @@ void checkText(const JsonValue* value, const std::string& want) {
 }
 
 void checkJson(const Outcome& outcome) {
-  auto [doc, err] = decodeJson(jsonReport(outcome));
+  auto [doc, err] = decodeJson(reportOf(Format::kJson, outcome));
   FUZZ_CHECK(!err, "the JSON report reads back");
-  const JsonValue* findings = member(doc, "findings");
+  const JsonValue* reports = member(doc, "reports");
+  FUZZ_CHECK(reports != nullptr && reports->elements.size() == 1, "one report");
+  const JsonValue* findings = member(reports->elements[0], "findings");
   FUZZ_CHECK(findings != nullptr &&
                  findings->elements.size() == outcome.findings.size(),
              "one JSON entry per finding");
@@ -161,7 +169,7 @@ void checkJson(const Outcome& outcome) {
 }
 
 void checkSarif(const Outcome& outcome) {
-  auto [log, err] = decodeJson(sarifReport(outcome, kTool));
+  auto [log, err] = decodeJson(reportOf(Format::kSarif, outcome, "", kTool));
   FUZZ_CHECK(!err, "the SARIF log reads back");
   const JsonValue* runs = member(log, "runs");
   FUZZ_CHECK(runs != nullptr && runs->elements.size() == 1, "one run");
@@ -193,15 +201,23 @@ void checkSarif(const Outcome& outcome) {
 }
 
 void checkFault(const Outcome& outcome) {
-  FUZZ_CHECK(outcome.fault.find('\n') == std::string::npos &&
-                 !hasRawControl(outcome.fault),
+  const std::string line = faultLine("", outcome.fault);
+  FUZZ_CHECK(line.find('\n') == std::string::npos && !hasRawControl(line),
              "a fault is one line without a raw control");
   for (Format format :
        {Format::kText, Format::kJson, Format::kSarif, Format::kGithub}) {
     std::ostringstream out, err;
-    writeReport(format, outcome, out, err, kTool);
-    FUZZ_CHECK(out.str().empty(), "a fault writes nothing on standard output");
-    FUZZ_CHECK(err.str() == outcome.fault + "\n",
+    ReportOptions options;
+    options.format = format;
+    options.tool = kTool;
+    writeReport(options, "", outcome, out, err);
+    if (format == Format::kText || format == Format::kGithub) {
+      FUZZ_CHECK(out.str().empty(),
+                 "a fault writes nothing on standard output");
+    } else {
+      FUZZ_CHECK(!decodeJson(out.str()).err, "a fault's document reads back");
+    }
+    FUZZ_CHECK(err.str() == line + "\n",
                "a fault is its one line on standard error");
   }
 }
@@ -211,14 +227,14 @@ void checkReports(const Outcome& outcome) {
     checkFault(outcome);
     return;
   }
-  const std::string text = textReport(outcome);
+  const std::string text = reportOf(Format::kText, outcome);
   checkLineForm(outcome, text);
   const std::vector<std::string_view> textLines = linesOf(text);
   for (std::size_t i = 0; i < outcome.findings.size(); ++i) {
     FUZZ_CHECK(textLines[i] == outcome.findings[i].message,
                "the text form's lines are the finding lines");
   }
-  const std::string github = githubReport(outcome);
+  const std::string github = reportOf(Format::kGithub, outcome);
   checkLineForm(outcome, github);
   const std::vector<std::string_view> lines = linesOf(github);
   for (std::size_t i = 0; i < outcome.findings.size(); ++i) {

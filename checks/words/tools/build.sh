@@ -7,7 +7,8 @@
 # does. Extra arguments go to cmake's configure step;
 # CMAKE_BUILD_PARALLEL_LEVEL (default: the number of cores) sets how many
 # jobs compile at once; BUILD_TARGETS (default: all) names the targets to
-# build, separated by blanks.
+# build, separated by blanks. Exits 2 when BUILD_DIR cannot be made or
+# written, 1 when the build fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -21,7 +22,15 @@ for tool in cmake ninja; do
   fi
 done
 
-mkdir -p "$build"
+# A folder that cannot be made or written (a checkout that another user
+# owns) is one line that says what to do, not a failure of mkdir.
+if ! mkdir -p "$build" 2>/dev/null || [ ! -w "$build" ]; then
+  echo "build: cannot write the build folder $build: run the command" \
+    "again with BUILD_DIR set to a folder you may write (put" \
+    "BUILD_DIR=\$HOME/words-build in front of it), or work in a checkout" \
+    "of your own" >&2
+  exit 2
+fi
 log="$build/build.log"
 : >"$log"
 start=$SECONDS

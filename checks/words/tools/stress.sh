@@ -6,10 +6,12 @@
 # in one directory, trees 1000 levels deep and deeper than a path can name,
 # symbolic-link loops, binary files, pipes and devices under selected names,
 # links that lead out of the catalogue, files larger than memory, too few
-# descriptors, long lists and long entries, files that vanish between the
+# descriptors, address-space limits from 64 MB to 2 GB in every format,
+# long lists and long entries, files that vanish between the
 # listing and the reading, files and directories that may not be read (as an
 # unprivileged user), standard output that cannot be written, and names,
-# retired lines and line directives full of control characters. Each case
+# retired lines and line directives full of control characters, and a
+# million findings in each format. Each case
 # checks the status, the whole output (the finding lines, the summary or the
 # one fault line; for the controls, a property of every line) and that the
 # run ends within its time and memory. Inputs are made in a temporary
@@ -65,6 +67,8 @@ finding() {
 # its standard output and error: each is the exact text given, or, when the
 # text begins with "~", one line that matches the rest as an extended regular
 # expression. The text of a stream is given without its final line break.
+# The command names a finding's file as ROOT joined with it; OUT names it
+# relative to ROOT, as the check does.
 expect() {
   local name=$1 want=$2 seconds=$3 megabytes=$4 root=$5 out=$6 err=$7
   shift 7
@@ -73,7 +77,14 @@ expect() {
   "$@" /usr/bin/time -f '%e %M' -o "$tmp/io/time" \
     timeout -k 5 "$seconds" "$words" "$root" \
     >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
+  fromRoot "$root" "$tmp/io/out"
   report "$name" "$want" "$status" "$seconds" "$megabytes" "$out" "$err"
+}
+
+# fromRoot ROOT FILE: FILE with "ROOT/" taken off the start of each line,
+# so that its findings name their files relative to ROOT.
+fromRoot() {
+  R="${1%/}/" perl -pi -e 's/^\Q$ENV{R}\E//' "$2"
 }
 
 # report NAME STATUS GOT SECONDS MEGABYTES OUT ERR: checks what a run left
@@ -270,11 +281,35 @@ case_deepTree() {
   expect "a tree 1000 levels deep" 1 30 256 "$root" \
     "$(finding "$p/x.go" 1 "the control plane")
 $summaryWords" ""
-  # Deeper than a path of the system can name: the walk says so.
-  for _ in $(seq 1100); do p=$p/d; done
-  mkdir -p "$root/$p"
-  expect "a tree deeper than a path can name" 2 30 256 "$root" "" \
-    "~words: open $root/modules(/d)+: file name too long"
+  # Deeper than a path of the system can name: everything below the root
+  # is opened from the root's descriptor, so the walk goes on all the same.
+  local q=$p below=d
+  for _ in $(seq 1099); do below=$below/d; done
+  q=$p/$below
+  (cd "$root/$p" && mkdir -p "$below" && cd "$below" &&
+    echo 'var s = "the control plane"' >y.go)
+  expect "a tree deeper than a path can name" 1 30 256 "$root" \
+    "$(finding "$q/y.go" 1 "the control plane")
+$(finding "$p/x.go" 1 "the control plane")
+${summaryWords/ 1 use/ 2 use}" ""
+  rm -rf "$root"
+}
+
+# A tree 2028 levels deep with a stack of 256 KB for every thread: the walk
+# keeps the directories on its way down in a list, not on the stack, and so
+# does the dropping of a tree that a fault stopped early.
+case_smallStack() {
+  local root=$tmp/stack p=modules/b
+  catalogue "$root"
+  for _ in $(seq 2028); do p=$p/d; done
+  (cd "$root" && mkdir -p "$p" && echo 'var s = "the control plane"' >"$p/x.go")
+  expect "a tree 2028 levels deep in 256 KB of stack" 1 30 256 "$root" \
+    "$(finding "$p/x.go" 1 "the control plane")
+$summaryWords" "" prlimit --stack=262144
+  ln -s nowhere "$root/modules/a.js"
+  expect "a fault before a tree 2028 levels deep" 2 30 256 "$root" "" \
+    "words: modules/a.js: open $root/modules/a.js: no such file or directory" \
+    prlimit --stack=262144
   rm -rf "$root"
 }
 
@@ -422,6 +457,120 @@ case_memory() {
   rm -rf "$root"
 }
 
+# On one core the walk, the work and the taking of results run on one
+# thread: no worker is started to hand work to and wait for, so the run
+# waits for nothing (a voluntary switch of the processor is a wait; the
+# count is of the run, not of its time).
+case_oneCore() {
+  local root=$tmp/onecore d f
+  catalogue "$root"
+  for d in $(seq 40); do
+    mkdir -p "$root/modules/d$d"
+    for f in $(seq 25); do
+      lines "'the module says hello to a site'" 200 >"$root/modules/d$d/f$f.js"
+    done
+  done
+  rm -f "$tmp/io/time"
+  local status=0
+  taskset -c 0 /usr/bin/time -f '%e %M %w' -o "$tmp/io/time" "$words" "$root" \
+    >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
+  local waits
+  waits=$(awk '{ print $3 }' "$tmp/io/time")
+  sed -i 's/ [0-9]*$//' "$tmp/io/time"
+  report "1000 files on one core" 0 "$status" 10 256 "$(clean 200000 1000)" ""
+  [ "$waits" -le 5 ] || {
+    failed=1
+    echo "stress: one core: the run waited $waits times, want at most 5"
+  }
+  rm -rf "$root"
+}
+
+# Runs under address-space limits from 64 MB to 2 GB, in every format, over
+# a list entry of 65535 bytes, 100 000 findings and a 64 MB file: each run
+# gives the answer of a run without a limit (status 1 and the same bytes)
+# or status 2 and one line on standard error that says memory ran out;
+# never an abort, never a clean summary where there are findings.
+sweepRoots() {
+  local root=$tmp/sweep
+  rm -rf "$root"
+  catalogue "$root/entry"
+  local k
+  k=$(bytes 65535 k)
+  printf '%s\n' "$k" >"$root/entry/retired-words"
+  mkdir -p "$root/entry/modules/m"
+  printf "var s = '%s';\n" "$k" >"$root/entry/modules/m/a.js"
+  catalogue "$root/findings"
+  mkdir -p "$root/findings/modules/m"
+  lines "var s = 'the control plane';" 100000 >"$root/findings/modules/m/a.js"
+  catalogue "$root/file"
+  mkdir -p "$root/file/modules/big"
+  {
+    lines "const s = 'the module says hello to a site' + 'and more';" 1170000
+    echo "const last = 'the control plane';"
+  } >"$root/file/modules/big/big.js"
+}
+
+# sweepRun NAME FORMAT MB [PREFIX…]: one run of the command over the
+# catalogue NAME of the sweep within MB of address space (behind PREFIX,
+# such as taskset); returns 1 after saying what went wrong.
+sweepRun() {
+  local name=$1 format=$2 mb=$3 status=0 want=
+  shift 3
+  "$@" prlimit --as=$((mb << 20)) timeout -k 5 30 "$words" \
+    --format="$format" "$tmp/sweep/$name" >"$tmp/io/out" 2>"$tmp/io/err" ||
+    status=$?
+  if [ "$status" = 1 ]; then
+    cmp -s "$tmp/io/out" "$tmp/io/want-$format" && [ ! -s "$tmp/io/err" ] ||
+      want="the same bytes as without a limit"
+  elif [ "$status" = 2 ]; then
+    # JSON and SARIF keep the fault in their document too.
+    case $format in
+      json | sarif)
+        [ ! -s "$tmp/io/out" ] || grep -q '"status": 2' "$tmp/io/out" ||
+          want="a document of status 2" ;;
+      *) [ ! -s "$tmp/io/out" ] || want="nothing on standard output" ;;
+    esac
+    stream "$tmp/io/err" '~words: .*cannot allocate memory' ||
+      want="one line that memory ran out"
+  else
+    want="status 1 or 2"
+  fi
+  [ -z "$want" ] && return 0
+  printf 'stress: %-40s FAILED: status %s, want %s\n' \
+    "$name, $format, $mb MB $*" "$status" "$want"
+  head -n 3 "$tmp/io/err" | cut -c 1-300 | sed 's/^/    /'
+  return 1
+}
+
+case_sweep() {
+  local name format mb bad status start=$SECONDS
+  sweepRoots
+  for name in entry findings file; do
+    bad=0
+    for format in text json sarif github; do
+      status=0
+      "$words" --format="$format" "$tmp/sweep/$name" \
+        >"$tmp/io/want-$format" || status=$?
+      [ "$status" = 1 ] || { bad=1; echo "stress: $name: status $status"; }
+      for mb in 64 80 96 128 160 192 256 384 512 768 1024 1536 2048; do
+        sweepRun "$name" "$format" "$mb" || bad=1
+      done
+    done
+    # On one core there is one worker: what it takes matters more.
+    for mb in 64 72 80 96 128; do
+      sweepRun "$name" text "$mb" taskset -c 0 || bad=1
+    done
+    if [ "$bad" = 0 ]; then
+      printf 'stress: %-40s ok\n' "limits from 64 MB to 2 GB: $name"
+    else
+      failed=1
+    fi
+  done
+  printf 'stress: %-40s %d s\n' "limits from 64 MB to 2 GB" \
+    $((SECONDS - start))
+  rm -rf "$tmp/sweep"
+}
+
 # Fewer descriptors than worker threads: the same answer on every run, with
 # no file refused for "too many open files".
 case_descriptors() {
@@ -482,6 +631,152 @@ $summaryWords" ""
   rm -rf "$root"
 }
 
+# List entries that hold a character no text shows (a zero-width space, a
+# byte order mark after the start, a bidirectional control) could match
+# nothing a person typed: each is a fault that names the list and its line.
+case_invisibleEntries() {
+  local root=$tmp/invisible
+  catalogue "$root"
+  mkdir -p "$root/modules/i"
+  echo "'the control plane'" >"$root/modules/i/a.js"
+  printf '# retired\nflavor\ncontrol\u200bplane\n' >"$root/retired-words"
+  expect "a zero-width space in a retired word" 2 10 256 "$root" "" \
+    "words: retired-words:3: the entry holds U+200B, which no text shows"
+  printf 'flavor\n' >"$root/retired-words"
+  printf 'trel-controller push\n\ntrel-controller \u202emodule\n' \
+    >"$root/retired-lines"
+  expect "a bidirectional control in a retired line" 2 10 256 "$root" "" \
+    "words: retired-lines:3: the entry holds U+202E, which no text shows"
+  rm -rf "$root"
+}
+
+# The matcher's cost must stay linear in a string whatever the list: one
+# string that holds an entry at every other byte, entries whose fields stand
+# everywhere without the entry, many entries sharing a literal, and list
+# entries that are long. Each runs on five cores.
+five=(taskset -c 0-4)
+
+# A script of one literal: $2 copies of "a " (the last blank dropped).
+repeatedA() {
+  {
+    printf "'"
+    lines a "$2" | tr '\n' ' ' | sed 's/ $//'
+    printf "';\n"
+  } >"$1"
+}
+
+# The excerpt of a match of $1 bytes at the start of "a a a …".
+excerptOfA() {
+  local n=$(( ($1 + 50 + 1) / 2 ))
+  lines a "$n" | tr '\n' ' ' | sed 's/ $//'
+}
+
+case_matchRepeated() {
+  local root=$tmp/repeated
+  catalogue "$root"
+  mkdir -p "$root/modules/r"
+  printf 'a\n' >"$root/retired-words"
+  repeatedA "$root/modules/r/a.js" 5000000
+  expect "entry a in a 10 MB string of a" 1 2 256 "$root" \
+    "modules/r/a.js:1: \"a\" is retired $dash in \"$(excerptOfA 1)\"
+$summaryWords" "" "${five[@]}"
+  repeatedA "$root/modules/r/a.js" 20000000
+  expect "entry a in a 40 MB string of a" 1 4 256 "$root" \
+    "modules/r/a.js:1: \"a\" is retired $dash in \"$(excerptOfA 1)\"
+$summaryWords" "" "${five[@]}"
+  repeatedA "$root/modules/r/a.js" 5000000
+  printf 'a a a a a a a a a a\n' >"$root/retired-words"
+  expect "entry of ten a in a 10 MB string of a" 1 2 256 "$root" \
+    "modules/r/a.js:1: \"a a a a a a a a a a\" is retired $dash in \"$(excerptOfA 19)\"
+$summaryWords" "" "${five[@]}"
+  python3 -c '
+for k in range(1, 2001):
+    print("a " * k + "b")' >"$root/retired-words"
+  expect "2000 entries a a … b in 10 MB of a" 0 2 256 "$root" \
+    "words: 2000 retired words and 2 daemons' lines, none in the 1 strings of 1 files" \
+    "" "${five[@]}"
+  rm -rf "$root"
+}
+
+case_matchShared() {
+  local root=$tmp/shared i
+  catalogue "$root"
+  mkdir -p "$root/modules/s"
+  python3 -c '
+for i in range(100000):
+    print("w%06d sharedneedle" % i)' >"$root/retired-words"
+  for i in 1 4; do
+    python3 -c "print(\"'\" + 'sharedneedle ' * ($i * 80660) + \"'\")" \
+      >"$root/modules/s/a.js"
+    expect "100 000 entries sharing a literal, $i MB" 0 2 256 "$root" \
+      "words: 100000 retired words and 2 daemons' lines, none in the 1 strings of 1 files" \
+      "" "${five[@]}"
+  done
+  rm "$root/modules/s/a.js"
+  for i in $(seq 61); do
+    echo "'a sharedneedle here'" >"$root/modules/s/f$i.js"
+  done
+  expect "61 tiny files and 100 000 entries" 0 2 256 "$root" \
+    "words: 100000 retired words and 2 daemons' lines, none in the 61 strings of 61 files" \
+    "" "${five[@]}"
+  rm "$root"/modules/s/*
+  python3 - "$root" <<'PY'
+import sys
+root = sys.argv[1]
+words = ["prefixword%06d" % i for i in range(100000)]
+with open(root + "/retired-words", "w") as f:
+    f.write("\n".join(words) + "\n")
+for n in range(6):
+    with open("%s/modules/s/f%d.js" % (root, n), "w") as f:
+        f.write("'" + " ".join(w + "x" for w in words) + "'\n")
+PY
+  expect "100 000 entries, each in six files" 0 2 256 "$root" \
+    "words: 100000 retired words and 2 daemons' lines, none in the 6 strings of 6 files" \
+    "" "${five[@]}"
+  rm -rf "$root"
+}
+
+case_matchPrompts() {
+  local root=$tmp/prompts
+  catalogue "$root"
+  mkdir -p "$root/modules/p"
+  python3 - "$root" <<'PY'
+import sys
+root = sys.argv[1]
+with open(root + "/retired-lines", "w") as f:
+    for i in range(2000):
+        f.write("$trel%d push \u2026\n" % i)
+with open(root + "/modules/p/a.js", "w") as f:
+    for j in range(80):
+        f.write("'" + "\\n".join("`$trel%d push`" % i for i in range(2000)) + "'\n")
+PY
+  expect "2000 daemon's lines behind a prompt, 2 MB" 0 2 256 "$root" \
+    "words: 2 retired words and 2000 daemons' lines, none in the 80 strings of 1 files" \
+    "" "${five[@]}"
+  rm -rf "$root"
+}
+
+case_matchLongEntries() {
+  local root=$tmp/long
+  catalogue "$root"
+  mkdir -p "$root/modules/l"
+  python3 - "$root" <<'PY'
+import random, sys
+root = sys.argv[1]
+rng = random.Random(64)
+letters = "abcdefghijklmnopqrstuvwxyz"
+with open(root + "/retired-words", "w") as f:
+    for _ in range(64):
+        f.write("".join(rng.choice(letters) for _ in range(65535)) + "\n")
+with open(root + "/modules/l/a.js", "w") as f:
+    f.write("'the module says hello'\n")
+PY
+  expect "a 4 MB list of 64 entries of 64 KB" 0 2 256 "$root" \
+    "words: 64 retired words and 2 daemons' lines, none in the 1 strings of 1 files" \
+    "" "${five[@]}"
+  rm -rf "$root"
+}
+
 # A file or directory that vanishes between the listing of its directory
 # and its reading cannot be staged by timing alone, so a preloaded library
 # (tools/vanish.c) removes the path named by WORDS_STRESS_VANISH when the
@@ -505,6 +800,159 @@ case_vanish() {
     "words: open $root/modules/v/gone.d: no such file or directory" \
     env LD_PRELOAD="$tmp/vanish.so" WORDS_STRESS_VANISH="$root/modules/v/gone.d"
   rm -rf "$root"
+}
+
+# What is opened is what the walk listed: a link swapped in between the
+# listing and the opening (staged by tools/vanish.c, right before the real
+# call) never leads out of the catalogue. The secret outside is never read,
+# so it never shows in an excerpt or a fault.
+case_swap() {
+  local root=$tmp/swap secret=$tmp/swap-secret
+  local -a swap=(env LD_PRELOAD="$tmp/vanish.so")
+  vanishLib
+  mkdir -p "$secret"
+  echo "'the control plane of the secret'" >"$secret/secret.js"
+  printf 'secret control plane\n' >"$secret/lines"
+  catalogue "$root"
+  mkdir -p "$root/modules/m/sub"
+  echo "'a'" >"$root/modules/m/a.js"
+  expect "a file swapped for a link out" 2 10 256 "$root" "" \
+    "words: modules/m/a.js: open $root/modules/m/a.js: too many levels of symbolic links" \
+    "${swap[@]}" WORDS_STRESS_SWAP="$root/modules/m/a.js" \
+    WORDS_STRESS_SWAP_TO="$secret/secret.js"
+  rm "$root/modules/m/a.js"
+  echo "'a'" >"$root/modules/m/in.js"
+  ln -s in.js "$root/modules/m/a.js"
+  expect "a link swapped for a link out" 2 10 256 "$root" "" \
+    "words: modules/m/a.js: read $root/modules/m/a.js: links outside the catalogue" \
+    "${swap[@]}" WORDS_STRESS_SWAP="$root/modules/m/a.js" \
+    WORDS_STRESS_SWAP_TO="../../../swap-secret/secret.js"
+  rm "$root/modules/m/a.js"
+  echo "'b'" >"$root/modules/m/sub/b.js"
+  expect "a directory swapped for a link out" 2 10 256 "$root" "" \
+    "words: open $root/modules/m/sub: too many levels of symbolic links" \
+    "${swap[@]}" WORDS_STRESS_SWAP="$root/modules/m/sub" \
+    WORDS_STRESS_SWAP_TO="$secret"
+  rm -rf "$root/modules/m/sub" "$root/modules/m/sub.aside"
+  expect "retired-lines swapped for a link out" 2 10 256 "$root" "" \
+    "words: read $root/retired-lines: links outside the catalogue" \
+    "${swap[@]}" WORDS_STRESS_SWAP="$root/retired-lines" \
+    WORDS_STRESS_SWAP_TO="$secret/lines"
+  rm "$root/retired-lines"
+  printf 'trel-controller push\n' >"$root/retired-lines"
+  expect "retired-words swapped for a link out" 2 10 256 "$root" "" \
+    "words: read $root/retired-words: links outside the catalogue" \
+    "${swap[@]}" WORDS_STRESS_SWAP="$root/retired-words" \
+    WORDS_STRESS_SWAP_TO=/etc/shadow
+  rm -rf "$root" "$secret"
+}
+
+# Links of /proc lead wherever a descriptor points, a deleted file among
+# them: never read. A root that no one path can name is checked all the
+# same, and so is the working directory as ".".
+case_rootsAndMagicLinks() {
+  local root=$tmp/magic
+  catalogue "$root"
+  mkdir -p "$root/modules/m"
+  echo "'the control plane, deleted'" >"$tmp/deleted.js"
+  ln -s /proc/self/fd/7 "$root/modules/m/fd.js"
+  expect "a link to /proc/self/fd/7 on a deleted file" 2 10 256 "$root" "" \
+    "words: modules/m/fd.js: read $root/modules/m/fd.js: links outside the catalogue" \
+    bash -c 'exec 7<"$1"; rm "$1"; shift; exec "$@"' _ "$tmp/deleted.js"
+  rm "$root/modules/m/fd.js"
+  ln -s ../../../magic/modules/m/../../../../proc/self/cwd/x.js \
+    "$root/modules/m/up.js"
+  expect "a link up and into /proc" 2 10 256 "$root" "" \
+    "words: modules/m/up.js: read $root/modules/m/up.js: links outside the catalogue"
+  rm "$root/modules/m/up.js"
+  echo "'the control plane'" >"$root/modules/m/a.js"
+  expect "the working directory as \".\"" 1 10 256 . \
+    "$(finding modules/m/a.js 1 "the control plane")
+$summaryWords" "" env -C "$root"
+  local long=$tmp/long p="" name
+  mkdir -p "$long"
+  # No one path names it, so it is made a directory at a time.
+  (cd "$long" && for i in $(seq 60); do
+    name=directory-of-a-long-name-$i-padding-pad-pad-pad-pad-pad-pad-pad-pad
+    mkdir "$name" && cd "$name" || exit 1
+  done && mkdir -p modules/m && printf 'control plane\n' >retired-words &&
+    printf 'trel-controller push\n' >retired-lines &&
+    echo "'the control plane'" >modules/m/a.js)
+  for i in $(seq 60); do
+    p=$p/directory-of-a-long-name-$i-padding-pad-pad-pad-pad-pad-pad-pad-pad
+  done
+  [ $((${#long} + ${#p})) -gt 4096 ] || echo "stress: the long root is short" >&2
+  expect "a root path over 4096 bytes" 1 10 256 "$long$p" \
+    "$(finding modules/m/a.js 1 "the control plane")
+$summaryWords" ""
+  rm -rf "$root" "$long"
+}
+
+# testProgram NAME STATUS OUT ERR DIR…: runs the test program in the
+# directory that the names DIR… lead to from $tmp, one at a time (so that
+# no one path need name it), and checks its status and whole standard
+# output (with its timings and source lines left out) and error.
+testProgram() {
+  local name=$1 want=$2 out=$3 err=$4 status=0
+  shift 4
+  cp "$build/words_test" "$tmp/words_test"
+  rm -f "$tmp/io/time"
+  (cd "$tmp" && for d in "$@"; do cd "$d" || exit 99; done &&
+    /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 30 \
+      "$tmp/words_test" >"$tmp/io/out" 2>"$tmp/io/err") || status=$?
+  sed -Ei 's/ \([0-9]+ ms\)$//; s/^    main_test.cc:[0-9]+: /    /' \
+    "$tmp/io/out"
+  report "$name" "$want" "$status" 30 256 "$out" "$err"
+}
+
+# The test program checks the catalogue in whose checks/words it stands,
+# and no other: a checks/words that is a link into a clean fake catalogue
+# fails the case, and a working directory deeper than one path can name is
+# no reason to abort.
+case_testProgram() {
+  local c=$tmp/linked d
+  catalogue "$c"
+  mkdir -p "$c/fake/x/y" "$c/checks" "$c/modules/m"
+  cp "$c"/retired-* "$c/fake"
+  mkdir -p "$c/fake/modules"
+  echo "var s='flavor';" >"$c/modules/m/a.js"
+  ln -s ../fake/x/y "$c/checks/words"
+  testProgram "checks/words a link into a fake catalogue" 1 \
+    "$(clean 0 0)
+--- FAIL: TestTheCatalogueHoldsNoRetiredWordAndNoDaemonsLine
+    the working directory is not checks/words of the catalogue two levels up (../../checks/words is another directory, or none): the check read another catalogue than this one
+FAIL" "" linked/checks/words
+  rm -rf "$c"
+  c=$tmp/deepcwd
+  mkdir -p "$c"
+  (cd "$c" && for i in $(seq 45); do
+    d=directory-of-a-long-name-$i-padding-pad-pad-pad-pad-pad-pad-pad-pad-pad
+    mkdir "$d" && cd "$d" || exit 1
+  done && catalogue deepest && mkdir -p deepest/checks/words)
+  local -a names=(deepcwd)
+  for i in $(seq 45); do
+    names+=("directory-of-a-long-name-$i-padding-pad-pad-pad-pad-pad-pad-pad-pad-pad")
+  done
+  testProgram "a working directory over 4096 bytes" 0 "$(clean 0 0)
+PASS" "" "${names[@]}" deepest/checks/words
+  rm -rf "$c"
+  # The test program reads what the walk listed, as the command does: a
+  # module file swapped for a link out at the moment it is opened is never
+  # read, and its secret never shows.
+  vanishLib
+  c=$tmp/swapped
+  catalogue "$c"
+  mkdir -p "$c/modules/m" "$c/checks/words"
+  echo "'a'" >"$c/modules/m/a.js"
+  echo "'the control plane of the secret'" >"$tmp/secret.js"
+  LD_PRELOAD="$tmp/vanish.so" WORDS_STRESS_SWAP="$c/modules/m/a.js" \
+    WORDS_STRESS_SWAP_TO="$tmp/secret.js" \
+    testProgram "the test program, a file swapped for a link out" 1 \
+    "--- FAIL: TestTheCatalogueHoldsNoRetiredWordAndNoDaemonsLine
+    the check of the real catalogue exits 2 (see what it printed above)
+FAIL" "words: modules/m/a.js: open ../../modules/m/a.js: too many levels of symbolic links" \
+    swapped/checks/words
+  rm -rf "$c" "$tmp/secret.js"
 }
 
 case_unreadable() {
@@ -599,14 +1047,17 @@ case_output() {
 # and standard error ERR, that each line of standard output begins with
 # PREFIX (an extended regular expression), so that none is forged, and a
 # property of both streams: no byte below 0x20 except the line feed that
-# ends each line, no DEL, and no C1 or bidirectional control in UTF-8.
+# ends each line, no DEL, no C1 or bidirectional control, line or paragraph
+# separator or invisible U+200B to U+200D, U+2060 and U+FEFF, and no byte
+# that is not UTF-8.
 controlled() {
   local name=$1 want=$2 outLines=$3 errLines=$4 prefix=$5 root=$6
   shift 6
   local status=0 elapsed kb f problems=()
-  local raw='[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xd8\x9c|\xe2\x80[\x8e\x8f\xaa-\xae]|\xe2\x81[\xa6-\xa9]'
+  local raw='[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xd8\x9c|\xe2\x80[\x8b-\x8f\xa8-\xae]|\xe2\x81[\xa0\xa6-\xa9]|\xef\xbb\xbf'
   /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 10 \
     "$words" "$@" "$root" >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
+  fromRoot "$root" "$tmp/io/out"
   read -r elapsed kb < <(tail -n 1 "$tmp/io/time")
   [ "$status" = "$want" ] || problems+=("status $status, want $want")
   [ "$(wc -l <"$tmp/io/out")" -eq "$outLines" ] ||
@@ -616,6 +1067,9 @@ controlled() {
   for f in out err; do
     if LC_ALL=C grep -aqP "$raw" "$tmp/io/$f"; then
       problems+=("a raw control on standard $f")
+    fi
+    if ! iconv -f UTF-8 -t UTF-8 "$tmp/io/$f" >/dev/null 2>&1; then
+      problems+=("a byte that is not UTF-8 on standard $f")
     fi
     if [ -s "$tmp/io/$f" ] && [ -n "$(tail -c 1 "$tmp/io/$f")" ]; then
       problems+=("standard $f does not end with a line feed")
@@ -650,6 +1104,8 @@ case_controls() {
   for name in $'\xc2\x80' $'\xc2\x85' $'\xc2\x9b' $'\xc2\x9f' $'\xd8\x9c' \
     $'\xe2\x80\x8e' $'\xe2\x80\x8f' $'\xe2\x80\xaa' $'\xe2\x80\xae' \
     $'\xe2\x81\xa6' $'\xe2\x81\xa9' $'\x1b]0;x\x07\x1b[2J' \
+    $'\xe2\x80\xa8' $'\xe2\x80\xa9' $'\xe2\x80\x8b' $'\xe2\x80\x8d' \
+    $'\xe2\x81\xa0' $'\xef\xbb\xbf' $'\xff' $'\xc2' $'\xed\xa0\x80' \
     $'a\nwords: 2 retired words and 2 daemons\' lines, none in the 1 strings of 1 files\n' \
     $'b\n::error file=README.md,line=1::forged'; do
     echo "'a flavor'" >"$root/modules/c/u${name}x.ts"
@@ -661,8 +1117,9 @@ case_controls() {
     "$root" --format=github
   # The daemon's line check, over names and a retired line with controls.
   printf 'substrate\n' >"$root/retired-words"
-  printf 'trel\x1b[2J\xe2\x80\xae-controller push\x7f\n' >"$root/retired-lines"
-  printf "'run \`trel\\x1b[2J\xe2\x80\xae-controller push\\x7f\` now'\n" |
+  # (A format character such as U+202E makes the entry a fault of its own.)
+  printf 'trel\x1b[2J\xc2\x9b-controller push\x7f\n' >"$root/retired-lines"
+  printf "'run \`trel\\x1b[2J\xc2\x9b-controller push\\x7f\` now'\n" |
     sed 's/\\x1b/\x1b/; s/\\x7f/\x7f/' >"$root/modules/c/d"$'\n\x1b[2J'"x.ts"
   controlled "controls in a retired line, text" 1 2 0 'modules/|words: ' \
     "$root"
@@ -682,9 +1139,129 @@ case_controls() {
   rm -rf "$root"
 }
 
+# A catalogue at $1 whose 100 scripts of 10 000 strings each hold a
+# million uses of "flavor": 25 MB of sources.
+manyFindings() {
+  local i
+  catalogue "$1"
+  for i in $(seq 1 100); do
+    lines "'a flavor of the things'" 10000 >"$1/modules/f$i.js"
+  done
+}
+
+# A million findings in each format: status 1, every finding there (each
+# form counted by what it writes once per finding) and the summary last,
+# within the memory the findings themselves take. Each form is written as
+# it is formed, so no form takes more than the text form; the findings are
+# about 590 MB of it today.
+case_manyFindings() {
+  local root=$tmp/many format status count want=1000000
+  local -A per=([text]='^modules/f' [github]='^::error file='
+                [json]='"kind": "retired-word"' [sarif]='"ruleId": "retired-word"')
+  manyFindings "$root"
+  for format in text json sarif github; do
+    status=0
+    /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 60 \
+      "$words" --format="$format" "$root" >"$tmp/io/out" 2>"$tmp/io/err" ||
+      status=$?
+    fromRoot "$root" "$tmp/io/out"
+    count=$(grep -c -- "${per[$format]}" "$tmp/io/out" || true)
+    if [ "$count" != "$want" ]; then
+      : >"$tmp/io/err"
+      echo "$count findings, want $want" >"$tmp/io/err"
+    fi
+    if [ "$format" = text ] || [ "$format" = github ]; then
+      tail -n 1 "$tmp/io/out" >"$tmp/io/last"
+      cmp -s "$tmp/io/last" <(echo "${summaryWords/1 use/$want use}") ||
+        echo "the summary is not the last line" >>"$tmp/io/err"
+    fi
+    : >"$tmp/io/out"
+    report "a million findings, $format" 1 "$status" 60 640 "" ""
+  done
+  rm -rf "$root"
+}
+
+# A thousand entries found at the end of one 8 MB literal, of a Go source
+# and of a module.json, each written with escapes: every finding's line and
+# place are found by walking the literal once, not once per finding.
+case_literalOfMany() {
+  local root=$tmp/literal status count
+  catalogue "$root"
+  mkdir -p "$root/modules/m"
+  python3 - "$root" <<'PY'
+import sys
+root = sys.argv[1]
+words = ["wordnumber%04d" % i for i in range(1000)]
+open(root + "/retired-words", "w").write("\n".join(words) + "\n")
+filler = "lorem ipsum \\u00e9 dolor \\x41 sit amet\\n " * 200000
+tail = " ".join(words)
+open(root + "/modules/m/a.go", "w").write(
+    'package m\n\nvar s = "' + filler + tail + '"\n')
+open(root + "/modules/m/module.json", "w").write(
+    '{"description": "' + filler.replace("\\x41", "\\u0041") + tail + '"}\n')
+PY
+  status=0
+  /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 10 \
+    "$words" --format=sarif "$root" >"$tmp/io/out" 2>"$tmp/io/err" ||
+    status=$?
+  count=$(grep -c '"ruleId": "retired-word"' "$tmp/io/out" || true)
+  [ "$count" = 2000 ] || echo "$count findings, want 2000" >>"$tmp/io/err"
+  count=$(grep -c '"startLine": 3,' "$tmp/io/out" || true)
+  [ "$count" = 1000 ] ||
+    echo "$count findings placed on line 3 of a.go, want 1000" >>"$tmp/io/err"
+  : >"$tmp/io/out"
+  report "1000 entries in one 8 MB literal" 1 "$status" 10 256 "" ""
+  rm -rf "$root"
+}
+
+# The million findings under limits of address space from 64 MB to 2 GB,
+# in each format: the whole report with status 1, or status 2 and one
+# line that says memory ran out; never an abort, never another status.
+# The report itself stops with its one line when memory runs out while it
+# is formed ("words: the report: cannot allocate memory").
+case_findingsUnderLimits() {
+  local root=$tmp/limits format mb status line problems
+  manyFindings "$root"
+  for format in text json sarif github; do
+    "$words" --format="$format" "$root" >"$tmp/io/whole.$format" || true
+  done
+  for mb in 64 128 256 512 1024 2048; do
+    for format in text json sarif github; do
+      status=0
+      /usr/bin/time -f '%e %M' -o "$tmp/io/time" timeout -k 5 60 \
+        prlimit --as=$((mb * 1024 * 1024)) \
+        "$words" --format="$format" "$root" >"$tmp/io/out" 2>"$tmp/io/err" ||
+        status=$?
+      problems=()
+      case $status in
+        1) cmp -s "$tmp/io/out" "$tmp/io/whole.$format" ||
+             problems+=("status 1 with another report") ;;
+        2) line=$(cat "$tmp/io/err")
+           [ "$(wc -l <"$tmp/io/err")" -eq 1 ] &&
+             [[ $line == words:*"cannot allocate memory" ]] ||
+             problems+=("status 2 without the one line: ${line:0:200}") ;;
+        *) problems+=("status $status") ;;
+      esac
+      if [ ${#problems[@]} -eq 0 ]; then
+        printf 'stress: %-40s ok: status %s\n' \
+          "$format in $mb MB of address space" "$status"
+      else
+        failed=1
+        printf 'stress: %-40s FAILED: %s\n' \
+          "$format in $mb MB of address space" "${problems[*]}"
+        head -n 3 "$tmp/io/err" | cut -c 1-300 | sed 's/^/    /'
+      fi
+    done
+  done
+  rm -rf "$root"
+}
+
 cases=(go200 js200 line100 deepJson zeros descriptions manyFiles deepTree
-       links binary special outside memory descriptors lists vanish unreadable
-       output controls)
+       smallStack links binary special outside memory oneCore sweep
+       descriptors lists invisibleEntries matchRepeated matchShared
+       matchPrompts matchLongEntries vanish swap rootsAndMagicLinks
+       testProgram unreadable output controls manyFindings
+       findingsUnderLimits literalOfMany)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do
   "case_$c"
