@@ -124,8 +124,9 @@ Parsed parse(const std::vector<std::string_view>& args) {
   return parsed;
 }
 
-// Prints the rel of each file that the check of `root` reads, in walk
-// order, all at once at the end; a fault of the walk is one line on `err`
+// Prints each file that the check of `root` reads, in walk order, named
+// as the root joined with its path relative to the root, all at once at
+// the end; a fault of the walk is one line on `err`
 // instead, and status 2.
 int printFiles(std::string_view root, bool quiet, std::ostream& out,
                std::ostream& err) {
@@ -133,9 +134,9 @@ int printFiles(std::string_view root, bool quiet, std::ostream& out,
   Error walkErr;
   bool outOfMemory = false;
   try {
-    walkErr = walkModules(root, [&all, quiet](SelectedFile file) -> Error {
+    walkErr = walkModules(root, [&](SelectedFile file) -> Error {
       if (quiet) return {};
-      all += listedFileLine(file.rel);
+      all += listedFileLine(joinPath({root, file.rel}));
       all += '\n';
       return {};
     });

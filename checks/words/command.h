@@ -33,7 +33,8 @@ struct Terminal {
 // `out` (faults still go to `err`). "--color" is auto (colour when
 // `terminal` says standard output is a terminal and NO_COLOR is not set),
 // always or never; only the text form has colour. "--list-files" prints
-// instead the path relative to ROOT of each file the check reads, one a
+// instead each file the check reads, named as ROOT joined with its path
+// relative to ROOT and cleaned (as findings are named), one a
 // line in the order it reads them (through escapeControls), each root's
 // under rootHeadingLine when there are several, and returns 0 (2 and one
 // line on `err` for each root whose walk fails). "-h"/"--help" prints the

@@ -220,7 +220,10 @@ for size in $sizes; do
   [ -n "$given" ] && size=$(( bytes / 1000000 ))
   # The generator's plan, ripgrep's globs and the check must agree on the
   # files read; the check says which it reads.
-  "$words_bin" --list-files "$dir" | sort >"$work/check-files"
+  # (it names them from the root given, ripgrep from the catalogue)
+  "$words_bin" --list-files "$dir" | while IFS= read -r f; do
+    printf '%s\n' "${f#"$dir"/}"
+  done | sort >"$work/check-files"
   (cd "$dir" && rg "${rg_select[@]}" --files modules) | sort >"$work/rg-files"
   if [ "$(wc -l <"$work/check-files")" != "$files" ] ||
      ! cmp -s "$work/check-files" "$work/rg-files"; then

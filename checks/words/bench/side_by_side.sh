@@ -137,7 +137,7 @@ row() {
   local name=$1 dir=$2 summary found all two one cat_s
   rg_patterns "$dir" "$work"
   "$words_bin" --list-files "$dir" >"$work/files"
-  (cd "$dir" && xargs -d '\n' cat <"$work/files" >/dev/null)  # page cache
+  xargs -d '\n' cat <"$work/files" >/dev/null  # page cache
   summary=$("$words_bin" "$dir" 2>&1 | tail -n 1 || true)
   say "$name: $summary"
   # The findings of the first kind that has any, or none.

@@ -2,13 +2,14 @@
 #include "messages/fault_lines.h"
 
 #include "messages/messages.h"
+#include "platform/path.h"
 
 namespace words {
 
-std::string faultMessage(const Fault& fault) {
+std::string faultMessage(std::string_view root, const Fault& fault) {
   switch (fault.source) {
     case FaultSource::kFile:
-      return fault.file + ": " + fault.err.message();
+      return joinPath({root, fault.file}) + ": " + fault.err.message();
     case FaultSource::kCheck:
       return "the check: " + fault.err.message();
     case FaultSource::kRetiredWords:
@@ -20,7 +21,7 @@ std::string faultMessage(const Fault& fault) {
 }
 
 std::string faultLine(std::string_view root, const Fault& fault) {
-  const std::string message = faultMessage(fault);
+  const std::string message = faultMessage(root, fault);
   return fault.noCatalogue ? notCatalogueLine(root, message)
                            : faultLine(message);
 }

@@ -13,15 +13,18 @@
 
 namespace words {
 
-// Returns the message of `fault`: for a fault of a file, the file, ": "
-// and the error's message; for one of the check as a whole, "the check: "
-// and the error's message; otherwise the error's message alone (it names
-// its list or directory itself).
-std::string faultMessage(const Fault& fault);
+// Returns the message of `fault`, struck in the check of `root`: for a
+// fault of a file, the file as the user names it (the root joined with the
+// file's path relative to it, cleaned: "cat/modules/a.go" for the root
+// "cat", "modules/a.go" for "" or "."), ": " and the error's message; for
+// one of the check as a whole, "the check: " and the error's message;
+// otherwise the error's message alone (it names its list or directory
+// itself).
+std::string faultMessage(std::string_view root, const Fault& fault);
 
 // Returns the line of `fault`, struck in the check of `root`, without a
-// line break: faultLine(faultMessage(fault)), or notCatalogueLine for a
-// fault whose noCatalogue is set.
+// line break: faultLine(faultMessage(root, fault)), or notCatalogueLine for
+// a fault whose noCatalogue is set.
 std::string faultLine(std::string_view root, const Fault& fault);
 
 }  // namespace words

@@ -164,6 +164,8 @@ std::string notCatalogueLine(std::string_view root, std::string_view message) {
          escapeControls(message);
 }
 
-std::string listedFileLine(std::string_view rel) { return escapeControls(rel); }
+std::string listedFileLine(std::string_view path) {
+  return escapeControls(path);
+}
 
 }  // namespace words

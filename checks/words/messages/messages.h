@@ -133,9 +133,9 @@ inline constexpr std::string_view kOutOfMemoryLine =
 // for "".
 std::string notCatalogueLine(std::string_view root, std::string_view message);
 
-// The line that lists a file the check reads: `rel` through
+// The line that lists a file the check reads: `path` through
 // escapeControls.
-std::string listedFileLine(std::string_view rel);
+std::string listedFileLine(std::string_view path);
 
 }  // namespace words
 

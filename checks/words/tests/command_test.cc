@@ -39,11 +39,11 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
       " is not a catalogue (a directory holding retired-words, retired-lines "
       "and modules/): ";
   const std::string tryHelp = "; try 'words --help'\n";
-  const std::string listed =
-      "modules/beacon/beacon.js\n"
-      "modules/beacon/module.json\n"
-      "modules/relay/module.json\n"
-      "modules/relay/ui/panel.ts\n";
+  // Named from the root, as the findings are.
+  const std::string listed = kCatalogue + "/modules/beacon/beacon.js\n" +
+                             kCatalogue + "/modules/beacon/module.json\n" +
+                             kCatalogue + "/modules/relay/module.json\n" +
+                             kCatalogue + "/modules/relay/ui/panel.ts\n";
   struct Row {
     std::vector<std::string> args;  // "ROOT" stands for a fresh catalogue
     int status;
@@ -113,7 +113,10 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
       // directory is skipped.
       {{"--list-files", kCatalogue}, 0, listed, ""},
       {{kCatalogue, "--list-files"}, 0, listed, ""},
-      {{"--list-files", "ROOT/a\x1b]0;x\a"}, 0, "modules/\\x1b[2J.js\n", ""},
+      {{"--list-files", "ROOT/a\x1b]0;x\a"},
+       0,
+       "ROOT/a\\x1b]0;x\\x07/modules/\\x1b[2J.js\n",
+       ""},
       {{"--list-files", kCatalogue + "/nowhere"},
        2,
        "",

@@ -480,7 +480,8 @@ TEST_F(ReportCatalogueTest, ControlsFromNamesListsAndFaultsAreEscaped) {
       {"a line directive that holds line feeds", "a.go",
        "package a\n/*line x\n::error file=README.md,line=1::forged:3*/ #\n",
        "github", 2, "",
-       "words: modules/m/a.go: modules/m/x\\x0a::error file=README.md,line=1::"
+       "words: ROOT/modules/m/a.go: modules/m/x\\x0a::error "
+       "file=README.md,line=1::"
        "forged:3: "
        "illegal character U+0023 '#'\n"},
   };
