@@ -7,19 +7,16 @@
 // Finding words in the values is left to the matchers.
 #include "extract/script_strings.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "extract/script_code.h"
 #include "lang/cursor.h"
 #include "platform/bytes.h"
 
 namespace words {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Where the bytes that a literal takes as they stand end: at its quote, a
 // backslash, a line feed and, in a backquoted literal, a "$" that may open
@@ -94,15 +91,10 @@ class ScriptScanner {
   // the next byte that has one: most bytes of a script. Any of them but a
   // blank or a line feed ends a chain.
   void skipCode() {
-    const std::size_t end =
-        findFirstOf<'\'', '"', '`', '/', '+'>(src_, cur_.pos());
-    const std::string_view code = cur_.consumeTo(end);
-    line_ += static_cast<std::int64_t>(countByte(code, '\n'));
-    if (lastWasString_ && !std::all_of(code.begin(), code.end(), [](char b) {
-          return isBlank(b) || b == '\n';
-        })) {
-      separate();
-    }
+    const ScriptCode code = scriptCode(src_, cur_.pos());
+    cur_.consumeTo(code.end);
+    line_ += static_cast<std::int64_t>(code.lineFeeds);
+    if (!code.onlyBlanks) separate();
   }
 
   // Ends any chain of joined literals at a byte outside literals that is
@@ -183,9 +175,8 @@ class ScriptScanner {
   // interpolation that never closes runs to the end of the file.
   void skipInterpolation(std::string& value) {
     std::int64_t depth = 1;
-    auto inert = [](char c) { return c != '{' && c != '}' && c != '\n'; };
     while (!cur_.atEnd()) {
-      cur_.consumeWhile(inert);
+      cur_.consumeTo(findFirstOf<'{', '}', '\n'>(src_, cur_.pos()));
       if (cur_.atEnd()) return;
       const char c = cur_.peek();
       cur_.skip(1);

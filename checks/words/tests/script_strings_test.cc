@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/script_code.h"
 #include "platform/fs.h"
 #include "platform/quote.h"
 #include "testing/fixtures.h"
@@ -135,6 +136,12 @@ const std::vector<ScanCase>& scanCases() {
       {"$ that opens no interpolation",
        "`$` `a$` `$${x}` `${}${y}z`",
        {{1, "$"}, {1, "a$"}, {1, "$ "}, {1, "  z"}}},
+      {"long blank stretches around +",
+       "'a'   \t\r\n        \n\n            +\n\n       \t        'b'",
+       {{1, "ab"}}},
+      {"a name after a long blank stretch separates",
+       "'a'                          x                    + 'b'",
+       {{1, "a"}, {1, "b"}}},
       {"nested braces in an interpolation",
        "`${ {a: {b: 1}} }x`\n'y'",
        {{1, " x"}, {2, "y"}}},
@@ -162,6 +169,30 @@ TEST(ScriptStringsTest, AJoinedLiteralKeepsTheLineOfItsFirstLiteral) {
   EXPECT_FALSE(err) << err.message();
   EXPECT_EQ(texts, (std::vector<text>{{"modules/ui/panel.ts", 3,
                                        "first step\nthen the control plane"}}));
+}
+
+// The code between stops, in both kernels, against a byte-by-byte look: a
+// text of blanks and line feeds with a name byte and a stop at every place,
+// on both sides of the blocks of eight and sixteen.
+TEST(ScriptStringsTest, CodeRunsAgreeWithAByteByByteLook) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t stop = 0; stop <= size; ++stop) {
+      for (std::size_t name = 0; name <= size; ++name) {
+        std::string s;
+        for (std::size_t i = 0; i < size; ++i) s += " \n\t\r"[i % 4];
+        if (name < size) s[name] = 'x';
+        if (stop < size) s[stop] = "'\"`/+"[stop % 5];
+        SCOPED_TRACE(quote(s));
+        const ScriptCode want = script_code::byteByByte(s, 0, ScriptCode{});
+        for (const ScriptCode got :
+             {scriptCode(s, 0), script_code::portable(s, 0)}) {
+          EXPECT_EQ(got.end, want.end);
+          EXPECT_EQ(got.lineFeeds, want.lineFeeds);
+          EXPECT_EQ(got.onlyBlanks, want.onlyBlanks);
+        }
+      }
+    }
+  }
 }
 
 class ScriptRunTest : public CatalogueTest {};
