@@ -193,6 +193,15 @@ Pty openPty() {
   return pty;
 }
 
+// Whether a pseudo-terminal can be opened here: a container or a chroot
+// without /dev/pts has none.
+bool havePty() {
+  const Pty pty = openPty();
+  if (pty.terminal >= 0) ::close(pty.terminal);
+  if (pty.controller >= 0) ::close(pty.controller);
+  return pty.terminal >= 0;
+}
+
 // One start of a program.
 struct Start {
   std::string program;
@@ -561,8 +570,14 @@ TEST_F(CommandTest, TheCommandLineDoesWhatItSaysAsAProcess) {
        "words: --list-files prints no report, so --format does not apply" +
            tryHelp},
   };
+  const bool terminal = havePty();
+  std::string notRun;  // the rows that need a terminal, when there is none
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    if (row.out == Stream::kTerminal && !terminal) {
+      notRun += (notRun.empty() ? "" : "; ") + std::string(row.name);
+      continue;
+    }
     Start start;
     start.program = WORDS_COMMAND;
     start.args = row.args;
@@ -578,6 +593,10 @@ TEST_F(CommandTest, TheCommandLineDoesWhatItSaysAsAProcess) {
   // even when asked for colour on a terminal.
   for (std::string format : {"json", "sarif", "github"}) {
     SCOPED_TRACE(format);
+    if (!terminal) {
+      notRun += "; --color=always --format=" + format + " on a terminal";
+      continue;
+    }
     Start start;
     start.program = WORDS_COMMAND;
     start.args = {"--color=always", "--format=" + format, "findings", "clean"};
@@ -588,6 +607,11 @@ TEST_F(CommandTest, TheCommandLineDoesWhatItSaysAsAProcess) {
     EXPECT_EQ(got.status, 1);
     EXPECT_NE(got.out.find("a flavor"), std::string::npos);
     EXPECT_EQ(got.out.find('\x1b'), std::string::npos);
+  }
+  if (!notRun.empty()) {
+    GTEST_SKIP() << "no pseudo-terminal can be opened here (mount /dev/pts); "
+                    "not run: "
+                 << notRun;
   }
 }
 
