@@ -78,13 +78,15 @@ expect() {
     timeout -k 5 "$seconds" "$words" "$root" \
     >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
   fromRoot "$root" "$tmp/io/out"
+  fromRoot "$root" "$tmp/io/err"
   report "$name" "$want" "$status" "$seconds" "$megabytes" "$out" "$err"
 }
 
-# fromRoot ROOT FILE: FILE with "ROOT/" taken off the start of each line,
-# so that its findings name their files relative to ROOT.
+# fromRoot ROOT FILE: FILE with "ROOT/" taken off the start of each line
+# and after the "words: " that opens a fault line, so that its findings and
+# faults name their files relative to ROOT.
 fromRoot() {
-  R="${1%/}/" perl -pi -e 's/^\Q$ENV{R}\E//' "$2"
+  R="${1%/}/" perl -pi -e 's/^(words: )?\Q$ENV{R}\E/$1/' "$2"
 }
 
 # report NAME STATUS GOT SECONDS MEGABYTES OUT ERR: checks what a run left
