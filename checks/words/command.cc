@@ -10,12 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "check/baseline.h"
 #include "check/check.h"
 #include "messages/fault_lines.h"
 #include "messages/messages.h"
 #include "messages/usage.h"
 #include "platform/error.h"
 #include "platform/path.h"
+#include "report/baseline.h"
 #include "report/output.h"
 #include "report/report.h"
 
@@ -33,6 +35,8 @@ struct Request {
   bool listFiles = false;
   bool quiet = false;
   bool columns = false;
+  // --baseline: the earlier report whose findings pass.
+  std::optional<std::string_view> baseline;
   // --help or --version, which go alone.
   std::string_view alone;
 };
@@ -85,6 +89,9 @@ bool takeOption(const std::vector<std::string_view>& args, std::size_t& i,
     if (!name) return false;
     request.format = formatNamed(*name);
     if (!request.format) problem = unknownFormatMessage(*name);
+  } else if (isOption(arg, "--baseline")) {
+    request.baseline = valueOf("--baseline", args, i, "a report", problem);
+    if (!request.baseline) return false;
   } else if (isOption(arg, "--color")) {
     const auto name =
         valueOf("--color", args, i, "auto, always or never", problem);
@@ -119,6 +126,8 @@ Parsed parse(const std::vector<std::string_view>& args) {
     parsed.problem = aloneOptionMessage(request.alone, other);
   } else if (request.listFiles && request.format) {
     parsed.problem = std::string(kListFilesFormatMessage);
+  } else if (request.listFiles && request.baseline) {
+    parsed.problem = std::string(kListFilesBaselineMessage);
   }
   if (request.roots.empty()) request.roots.push_back("");
   return parsed;
@@ -166,6 +175,22 @@ int listFiles(const Request& request, std::ostream& out, std::ostream& err) {
   return status;
 }
 
+// Checks `root` against the baseline's report of the same root (the
+// roots compared as cleaned paths, "." for the working directory); a root
+// that the baseline has no report of has every finding reported.
+Outcome evaluateAgainst(std::string_view root,
+                        const std::vector<BaselineReport>& reports) {
+  const std::string name = cleanPath(root.empty() ? "." : root);
+  for (const BaselineReport& report : reports) {
+    if (cleanPath(report.root) == name) {
+      const Baseline baseline(report.fingerprints);
+      return evaluate(root, &baseline);
+    }
+  }
+  const Baseline none;
+  return evaluate(root, &none);
+}
+
 Colouring colouringFor(ColourChoice choice, const Terminal& terminal) {
   switch (choice) {
     case ColourChoice::kAlways:
@@ -206,12 +231,22 @@ int runCommandOrThrow(const std::vector<std::string_view>& args,
   options.columns = request.columns;
   options.pathsFromRoot = true;
   options.tool = tool;
+  std::optional<std::vector<BaselineReport>> baseline;
+  if (request.baseline) {
+    auto [reports, baselineErr] = readBaseline(std::string(*request.baseline));
+    if (baselineErr) {
+      writeWhole(err, baselineFaultLine(baselineErr.message()) + "\n");
+      return 2;
+    }
+    baseline = std::move(reports);
+  }
   ReportWriter writer(options, out, err);
   writer.begin();
   int status = 0;
   for (std::string_view root : request.roots) {
     if (writer.outOfMemory()) break;
-    Outcome outcome = evaluate(root);
+    Outcome outcome =
+        baseline ? evaluateAgainst(root, *baseline) : evaluate(root);
     if (outcome.status == 2) {
       outcome.fault.noCatalogue = isMissingEntry(root, outcome.fault);
     }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/baseline.h"
 #include "check/check_file.h"
 #include "check/finding.h"
 #include "check/lists.h"
@@ -138,17 +139,33 @@ Result<std::vector<retiredLine>> readRetiredLines(const RootDir& rootDir,
 
 // Completes `outcome` from the totals of a walk without a fault: the
 // retired words found, else the daemon's lines, which count only then, as
-// does a fault of retired-lines or an empty one.
+// does a fault of retired-lines or an empty one. With a baseline, what it
+// holds of either kind is left out first, so that retired words that it
+// holds all leave the daemon's lines to count; the daemon's lines are
+// matched in the same pass anyway, so what the baseline holds of them is
+// taken even when they do not count, and only what no finding took is
+// gone.
 Outcome decide(Outcome outcome, Totals& totals,
-               const Result<std::vector<retiredLine>>& lines) {
+               const Result<std::vector<retiredLine>>& lines,
+               const Baseline* baseline) {
   outcome.strings = totals.strings;
   outcome.files = totals.files;
+  std::int64_t heldLines = 0;
+  if (baseline != nullptr) {
+    Baseline left = *baseline;
+    sortFindings(totals.words);
+    sortFindings(totals.lines);
+    outcome.baseline = BaselineCounts{letPass(totals.words, left), 0};
+    heldLines = letPass(totals.lines, left);
+    outcome.baseline->gone = left.left();
+  }
   if (!totals.words.empty()) {
     sortFindings(totals.words);
     outcome.findings = std::move(totals.words);
     outcome.status = 1;
     return outcome;
   }
+  if (outcome.baseline) outcome.baseline->held += heldLines;
   constexpr FaultSource kLines = FaultSource::kRetiredLines;
   if (lines.err) return faultOutcome(kLines, lines.err);
   if (lines.value.empty()) {
@@ -161,7 +178,7 @@ Outcome decide(Outcome outcome, Totals& totals,
   return outcome;
 }
 
-Outcome evaluateRoot(const std::string& root) {
+Outcome evaluateRoot(const std::string& root, const Baseline* baseline) {
   // The root is held open and every path below it opened from it, so that
   // nothing swapped in by name meanwhile leads out of it. A root that cannot
   // be opened has no retired-words to read either.
@@ -210,7 +227,7 @@ Outcome evaluateRoot(const std::string& root) {
     faulty.fault = std::move(walkFault);
     return faulty;
   }
-  return decide(std::move(outcome), totals, lines);
+  return decide(std::move(outcome), totals, lines, baseline);
 }
 
 }  // namespace
@@ -280,9 +297,11 @@ bool isMissingEntry(std::string_view root, const Fault& fault) {
          fault.err.path() == joinPath({std::string(root), std::string(name)});
 }
 
-Outcome evaluate(std::string_view root) {
+Outcome evaluate(std::string_view root) { return evaluate(root, nullptr); }
+
+Outcome evaluate(std::string_view root, const Baseline* baseline) {
   try {
-    return evaluateRoot(std::string(root));
+    return evaluateRoot(std::string(root), baseline);
   } catch (const std::bad_alloc&) {
     return faultOutcome(FaultSource::kCheck, outOfMemoryError());
   }

@@ -36,6 +36,16 @@ namespace words {
 // for a link is not followed. Keeps nothing between calls.
 Outcome evaluate(std::string_view root);
 
+class Baseline;  // check/baseline.h
+
+// evaluate, but with findings of an earlier report let pass: what
+// `baseline` holds is left out of the findings (a fingerprint held n times
+// lets n findings pass), a retired word that it holds does not keep the
+// daemon's lines from counting, and the outcome's `baseline` says how many
+// it held and how many of its own are gone. The status is 1 only for
+// findings it does not hold. A null `baseline` is evaluate(root).
+Outcome evaluate(std::string_view root, const Baseline* baseline);
+
 // Returns true iff `fault`, of the check of `root`, is that one of the
 // catalogue's own entries (retired-words, retired-lines, modules/) is not
 // there: the system found no such file, or a part of the root's path is

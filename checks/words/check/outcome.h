@@ -67,6 +67,14 @@ struct Fault {
   bool noCatalogue = false;
 };
 
+// What a baseline let pass in one check (check/baseline.h).
+struct BaselineCounts {
+  // The findings that the baseline held, which the outcome leaves out.
+  std::int64_t held = 0;
+  // The baseline's findings that the check no longer found.
+  std::int64_t gone = 0;
+};
+
 // What one check of a catalogue came to.
 struct Outcome {
   // 0 clean, 1 findings, 2 a fault stopped the check or a list is empty.
@@ -84,6 +92,8 @@ struct Outcome {
   // The strings gathered from the modules, and the files they came from.
   std::int64_t strings = 0;
   std::int64_t files = 0;
+  // Status 0 or 1 of a check against a baseline: what it let pass.
+  std::optional<BaselineCounts> baseline;
 };
 
 }  // namespace words

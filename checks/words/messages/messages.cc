@@ -164,6 +164,20 @@ std::string notCatalogueLine(std::string_view root, std::string_view message) {
          escapeControls(message);
 }
 
+std::string notReportMessage(std::string_view path, std::string_view why) {
+  return std::string(path) + " is not a report of words: " + std::string(why);
+}
+
+std::string baselineFaultLine(std::string_view message) {
+  return faultLine("the baseline: " + std::string(message));
+}
+
+std::string baselineSummary(std::int64_t held, std::int64_t gone) {
+  return "words: the baseline holds " + std::to_string(held) +
+         " finding(s), not shown again; " + std::to_string(gone) +
+         " of its finding(s) are gone";
+}
+
 std::string listedFileLine(std::string_view path) {
   return escapeControls(path);
 }

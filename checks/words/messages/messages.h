@@ -133,6 +133,19 @@ inline constexpr std::string_view kOutOfMemoryLine =
 // for "".
 std::string notCatalogueLine(std::string_view root, std::string_view message);
 
+// "PATH is not a report of words: WHY", for a baseline that the JSON
+// reader took but that no run of the words command wrote.
+std::string notReportMessage(std::string_view path, std::string_view why);
+
+// The fault line of a baseline that cannot be taken, whose error's message
+// (which names the file) is `message`: "words: the baseline: MESSAGE".
+std::string baselineFaultLine(std::string_view message);
+
+// The line after a summary that says what the baseline let pass: "words:
+// the baseline holds HELD finding(s), not shown again; GONE of its
+// finding(s) are gone".
+std::string baselineSummary(std::int64_t held, std::int64_t gone);
+
 // The line that lists a file the check reads: `path` through
 // escapeControls.
 std::string listedFileLine(std::string_view path);

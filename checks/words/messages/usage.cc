@@ -9,7 +9,7 @@ namespace words {
 
 const std::string_view kUsage =
     "usage: words [--format=text|json|sarif|github] [--color=WHEN] [--column]\n"
-    "             [-q] [ROOT...]\n"
+    "             [--baseline=REPORT] [-q] [ROOT...]\n"
     "       words --list-files [-q] [ROOT...]\n"
     "       words --help | --version\n"
     "\n"
@@ -39,6 +39,10 @@ const std::string_view kUsage =
     "  --column       name each finding in the text form by the line and\n"
     "                 column where the word stands in the file,\n"
     "                 FILE:LINE:COLUMN: (columns in code points, from 1)\n"
+    "  --baseline=REPORT\n"
+    "                 report only the findings that REPORT, an earlier JSON\n"
+    "                 or SARIF report of words, does not hold; a root's\n"
+    "                 findings are held by REPORT's report of the same ROOT\n"
     "  --list-files   print the path of each file that the check reads\n"
     "                 (ROOT/modules/...), one a line, in the order in which\n"
     "                 it reads them, and check nothing\n"
@@ -53,6 +57,9 @@ const std::string_view kUsage =
 
 const std::string_view kListFilesFormatMessage =
     "--list-files prints no report, so --format does not apply";
+
+const std::string_view kListFilesBaselineMessage =
+    "--list-files prints no report, so --baseline does not apply";
 
 std::string versionLine(std::string_view version) {
   return "words " + std::string(version);

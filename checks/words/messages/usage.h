@@ -45,6 +45,8 @@ std::string aloneOptionMessage(std::string_view option, std::string_view other);
 // "--list-files prints no report, so --format does not apply": the
 // listing is one path a line in every case.
 extern const std::string_view kListFilesFormatMessage;
+// The same for --baseline.
+extern const std::string_view kListFilesBaselineMessage;
 
 // The line that heads a root's part of the report when several roots are
 // checked: "words: catalogue ROOT", ROOT through escapeControls ("." for

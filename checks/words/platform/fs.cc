@@ -142,12 +142,13 @@ void FileBuffer::trim(std::size_t bytes) {
 // is seen without more room; a file that grows meanwhile is read on, each
 // time into twice the room.
 Error readFileInto(const FilePlace& place, FileBuffer& out,
-                   MemoryBudget* budget) {
+                   MemoryBudget* budget, std::size_t limit) {
   out.giveBack();
   out.size_ = 0;
   ReadFd file;
   if (Error err = file.open(place)) return err;
   const std::string_view path = place.path;
+  if (file.size() > limit) return osError("read", path, EFBIG);
   if (budget != nullptr) {
     budget->take(file.size());
     out.budget_ = budget;
@@ -166,7 +167,11 @@ Error readFileInto(const FilePlace& place, FileBuffer& out,
       }
       if (n == 0) return {};
       out.size_ += static_cast<std::size_t>(n);
-      if (out.size_ == room) room *= 2;
+      if (out.size_ > limit) {
+        out.size_ = 0;
+        return osError("read", path, EFBIG);
+      }
+      if (out.size_ == room) room = room > limit / 2 ? limit + 1 : room * 2;
     }
   } catch (const std::bad_alloc&) {
     out.trim(0);

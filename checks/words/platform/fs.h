@@ -86,7 +86,7 @@ class FileBuffer {
 
  private:
   friend Error readFileInto(const FilePlace& place, FileBuffer& out,
-                            MemoryBudget* budget);
+                            MemoryBudget* budget, std::size_t limit);
   // Makes room for `bytes` in all, keeping the bytes read so far.
   void reserve(std::size_t bytes);
 
@@ -112,8 +112,14 @@ class FileBuffer {
 // (waiting while others hold the budget) and held until out.giveBack(), so
 // that the files all callers hold at once, and what is made of them, stay
 // within it.
+//
+// A file of more than `limit` bytes is refused, "read PATH: file too
+// large" (EFBIG), once its size or what was read of it shows it; nothing
+// beyond limit + 1 bytes is read.
+inline constexpr std::size_t kNoFileLimit = static_cast<std::size_t>(-1);
 Error readFileInto(const FilePlace& place, FileBuffer& out,
-                   MemoryBudget* budget = nullptr);
+                   MemoryBudget* budget = nullptr,
+                   std::size_t limit = kNoFileLimit);
 
 // Returns the whole content of the file at `path`, as readFileInto.
 Result<std::string> readFile(const std::string& path);

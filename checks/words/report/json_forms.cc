@@ -37,6 +37,14 @@ void writeSummary(JsonWriter& json, const Outcome& outcome) {
   json.member("retiredLines", outcome.lines.value_or(0));
   json.member("strings", outcome.strings);
   json.member("files", outcome.files);
+  if (outcome.baseline) {
+    json.name("baseline");
+    json.open('{');
+    json.member("text", baselineLine(outcome));
+    json.member("held", outcome.baseline->held);
+    json.member("gone", outcome.baseline->gone);
+    json.close('}');
+  }
   json.close('}');
 }
 

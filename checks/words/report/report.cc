@@ -43,6 +43,11 @@ std::string summaryLine(const Outcome& outcome) {
                       outcome.files);
 }
 
+std::string baselineLine(const Outcome& outcome) {
+  const BaselineCounts counts = outcome.baseline.value_or(BaselineCounts{});
+  return baselineSummary(counts.held, counts.gone);
+}
+
 std::string escapeGithubData(std::string_view s) {
   std::string out;
   for (char c : s) {
@@ -152,6 +157,7 @@ class TextForm : public FormWriter {
       out_.put("\n");
     }
     out_.put(summaryLine(outcome) + "\n");
+    if (outcome.baseline) out_.put(baselineLine(outcome) + "\n");
   }
   void end(int) override { out_.flush(); }
 
@@ -195,6 +201,7 @@ class GithubForm : public FormWriter {
       out_.put(line);
     }
     out_.put(summaryLine(outcome) + "\n");
+    if (outcome.baseline) out_.put(baselineLine(outcome) + "\n");
   }
   void end(int) override { out_.flush(); }
 

@@ -37,6 +37,10 @@ std::string_view kindId(FindingKind kind);
 // status 2 the fault line (of a check of the working directory).
 std::string summaryLine(const Outcome& outcome);
 
+// Returns the line that follows the summary line of `outcome` when the
+// check had a baseline (outcome.baseline): baselineSummary of its counts.
+std::string baselineLine(const Outcome& outcome);
+
 // What a SARIF log says of the tool that wrote it.
 struct ToolInfo {
   std::string_view version;         // "words --version" without "words "
@@ -84,13 +88,13 @@ class FormWriter;  // one form's writing, report/form.h
 //
 // The forms:
 // - text: per root its finding lines and its summary line, each followed
-//   by a line break; a root that faulted has its fault line on `err` and
-//   nothing on `out`.
+//   by a line break (and, for an outcome with a baseline, baselineLine); a root
+//   that faulted has its fault line on `err` and nothing on `out`.
 // - github: per root one workflow command per finding,
 //   "::error file=FILE,line=L,col=C,endLine=EL,endColumn=EC,title=RULE::
 //   MESSAGE" where the found part stands in the file (its first character
 //   and the one after its last, columns in code points; RULE is kindId),
-//   then the summary line as plain log text;
+//   then the summary line (and baselineLine) as plain log text;
 //   FILE goes through escapeControls and then escapeGithubProperty,
 //   MESSAGE (the finding line) through escapeGithubData. A fault as in text.
 // - json: one document (two-space indents, a line break at the end):
@@ -98,7 +102,9 @@ class FormWriter;  // one form's writing, report/form.h
 //   status last; a REPORT is {"root", "status", "findings": [{"kind",
 //   "file", "line", "startLine", "startColumn", "endLine", "endColumn",
 //   "word" | "daemon" and "command", "excerpt", "message"}...], "summary":
-//   {"text", "findings", "retiredWords", "retiredLines", "strings", "files"}}
+//   {"text", "findings", "retiredWords", "retiredLines", "strings", "files",
+//   and for an outcome with a baseline "baseline": {"text", "held",
+//   "gone"}}}
 //   for status 0 or 1, where retiredLines is 0 when the check stopped before
 //   reading retired-lines (retired words were found), and {"root", "status": 2,
 //   "fault"} for a root that faulted (its line is on `err` too). Strings are

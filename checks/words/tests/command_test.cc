@@ -132,6 +132,12 @@ TEST_F(CommandLineTest, ChoosesTheFormatOrSaysWhatIsWrong) {
        "words: " + kCatalogue + "/nowhere" + notCatalogue + "lstat " +
            kCatalogue + "/nowhere/modules: no such file or directory\n"},
       {{"--list-files", "-q", kCatalogue}, 0, "", ""},
+      {{"--baseline"}, 2, "", "words: --baseline needs a report" + tryHelp},
+      {{"--list-files", "--baseline=x"},
+       2,
+       "",
+       "words: --list-files prints no report, so --baseline does not apply" +
+           tryHelp},
   };
   write("no-modules/retired-words", "flavor\n");
   write("no-lines/retired-words", "flavor\n");

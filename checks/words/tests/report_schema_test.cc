@@ -51,6 +51,7 @@ TEST_F(ReportSchemaTest, EveryKindOfRunGivesAValidReport) {
     std::string name;
     std::vector<std::string> roots;  // under the test's directory
     int status;
+    std::vector<std::string> options = {};
   };
   const std::vector<Row> rows = {
       {"clean", {"clean"}, 0},
@@ -60,11 +61,19 @@ TEST_F(ReportSchemaTest, EveryKindOfRunGivesAValidReport) {
       {"an empty list", {"empty-list"}, 2},
       {"a source that cannot be read", {"bad-source"}, 2},
       {"several roots", {"clean", "words", "nowhere", "daemons"}, 2},
+      {"against a baseline",
+       {"clean", "words"},
+       1,
+       {"--baseline=" + at("baseline.json")}},
   };
+  write("baseline.json",
+        R"({"version": 1, "reports": [{"root": ")" + at("words") +
+            R"(", "findings": [{"fingerprint": "0123456789abcdef"}]}]})");
   const JsonValue schema = readSchema();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<std::string> args = {"--format=json"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
     for (const std::string& root : row.roots) args.push_back(at(root));
     const RunOutput got = runWords(args, {"1.2.3", "https://x.example/"});
     EXPECT_EQ(got.status, row.status);

@@ -90,9 +90,17 @@ Error Reader::startValue(bool& opened) {
   }
   if (c == '{') return open(Container::kObject, opened);
   if (c == '[') return open(Container::kArray, opened);
-  if (c == '-' || (c >= '0' && c <= '9')) return in_.readNumber(nullptr);
-  if (c == 't' || c == 'f' || c == 'n') return in_.readLiteral();
-  return in_.invalid("where a value should begin");
+  const std::size_t begin = in_.pos();
+  Error err;
+  if (c == '-' || (c >= '0' && c <= '9')) {
+    err = in_.readNumber(nullptr);
+  } else if (c == 't' || c == 'f' || c == 'n') {
+    err = in_.readLiteral();
+  } else {
+    return in_.invalid("where a value should begin");
+  }
+  if (!err) listener_.scalar(begin, in_.pos());
+  return err;
 }
 
 Error Reader::open(Container kind, bool& opened) {

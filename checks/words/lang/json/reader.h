@@ -31,8 +31,8 @@ struct JsonString {
 // What readJson reports, in the order of the file. An object reports
 // beginObject, then for each member its name and its value, then
 // endObject; an array reports beginArray, its elements and endArray; a
-// string value reports string. Numbers, true, false and null are checked
-// and not reported.
+// string value reports string; a number, true, false or null reports
+// scalar, which a listener may leave unheeded.
 class JsonListener {
  public:
   virtual ~JsonListener() = default;
@@ -43,6 +43,8 @@ class JsonListener {
   // The name of the member whose value comes next.
   virtual void name(const JsonString& s) = 0;
   virtual void string(const JsonString& s) = 0;
+  // A number, true, false or null: src[begin, end) as written.
+  virtual void scalar(std::size_t /*begin*/, std::size_t /*end*/) {}
 };
 
 // Reads `src`, which must hold exactly one JSON value (RFC 8259) with
