@@ -13,6 +13,7 @@
 #include "match/matcher.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "match/line_hash.h"
 #include "platform/unicode.h"
@@ -53,6 +54,17 @@ const RegexSubject& MatchWorker::subject() {
 }
 
 EntryFault MatchWorker::find(std::string_view s, std::vector<Match>& found) {
+  return search(s, found, false);
+}
+
+EntryFault MatchWorker::findEvery(std::string_view s,
+                                  std::vector<Match>& found) {
+  return search(s, found, true);
+}
+
+EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
+                               bool every) {
+  every_ = every;
   found_.clear();
   fault_ = {};
   s_ = s;
@@ -67,7 +79,8 @@ EntryFault MatchWorker::find(std::string_view s, std::vector<Match>& found) {
   }
   if (!fault_ && matcher_.prefilter_.holdsAny(s)) scan(s);
   std::sort(found_.begin(), found_.end(), [](const Match& a, const Match& b) {
-    return std::make_pair(a.kind, a.entry) < std::make_pair(b.kind, b.entry);
+    return std::make_tuple(a.kind, a.entry, a.found.begin) <
+           std::make_tuple(b.kind, b.entry, b.found.begin);
   });
   found.swap(found_);
   subject_.reset();
@@ -147,7 +160,7 @@ bool MatchWorker::decideKey(std::uint32_t key, std::size_t end) {
     ++lines;
   }
   const auto tryGroup = [&](std::uint32_t g) {
-    if (groupDone_[g] == stamp_) return;
+    if (!every_ && groupDone_[g] == stamp_) return;
     const std::optional<Span> found = decide(g, first, begin, end, before);
     if (found) {
       recordMatch(g, *found);
@@ -156,6 +169,8 @@ bool MatchWorker::decideKey(std::uint32_t key, std::size_t end) {
     }
   };
   std::for_each(groupsBegin, lines, tryGroup);
+  // Every use is wanted: the key stays open for its next place.
+  if (every_) decided = false;
   if (lines == groupsEnd) return decided;
   // Lines that differ only in case share a key; only those whose hash is
   // that of the string's characters here can stand here, and the others
@@ -168,7 +183,8 @@ bool MatchWorker::decideKey(std::uint32_t key, std::size_t end) {
       from, groupsEnd, [&](std::uint32_t g) { return hashOf(g) == hash; });
   std::for_each(from, to, tryGroup);
   const auto open = [&](std::uint32_t g) { return groupDone_[g] != stamp_; };
-  if (std::any_of(lines, from, open) || std::any_of(to, groupsEnd, open)) {
+  if (every_ || std::any_of(lines, from, open) ||
+      std::any_of(to, groupsEnd, open)) {
     return false;
   }
   return decided;

@@ -122,7 +122,16 @@ class MatchWorker {
   // matches are not complete; none when all were.
   EntryFault find(std::string_view s, std::vector<Match>& found);
 
+  // Stores in `found` every match in `s`, as an editor shows each use: a
+  // keyed entry at every place where its key stands and its match is
+  // decided, an entry without a key at its first match only; sorted by
+  // kind, entry and place. Errors as for find. Costs what find costs when
+  // it reads the whole string, plus the matches.
+  EntryFault findEvery(std::string_view s, std::vector<Match>& found);
+
  private:
+  // find and findEvery; `every` says which.
+  EntryFault search(std::string_view s, std::vector<Match>& found, bool every);
   // Reads `s` through the prefilter, deciding each pending group where its
   // key ends; stops when every key has been decided.
   void scan(std::string_view s);
@@ -168,7 +177,8 @@ class MatchWorker {
   std::size_t ringMask_ = 0;
   std::size_t tokens_ = 0;
   std::vector<Match> found_;
-  EntryFault fault_;  // the search that could not be done in this string
+  EntryFault fault_;    // the search that could not be done in this string
+  bool every_ = false;  // no key is ever done: each place is decided
 };
 
 }  // namespace words

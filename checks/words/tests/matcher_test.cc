@@ -227,6 +227,59 @@ TEST(MatcherTest, TheFirstEntryThatDoesNotCompileIsItsFault) {
   }
 }
 
+// findEvery gives every use of each entry where find gives the first: each
+// place where the key stands and the match is decided, by hand or by the
+// expression, sorted by kind, entry and place.
+TEST(MatcherTest, FindEveryGivesEachUseOfEachEntry) {
+  const std::vector<std::string> words = {"flavor", "control plane",
+                                          "\xC3\xBC"
+                                          "ber"};
+  const std::vector<retiredLine> lines = {{"trel", "node", false}};
+  const Matcher matcher(words, lines);
+  constexpr FindingKind kWord = FindingKind::kRetiredWord;
+  constexpr FindingKind kLine = FindingKind::kDaemonsLine;
+  struct Row {
+    std::string name;
+    std::string s;
+    std::vector<Match> every;
+  };
+  const std::vector<Row> rows = {
+      {"a word of ASCII, its plural, not inside another",
+       "flavor flavors xflavor flavor-x flavor",
+       {{kWord, 0, {0, 6}}, {kWord, 0, {7, 14}}, {kWord, 0, {32, 38}}}},
+      {"white space and case",
+       "control  plane, Control\nPlane",
+       {{kWord, 1, {0, 14}}, {kWord, 1, {16, 29}}}},
+      {"a word decided by its expression",
+       "\xC3\xBC"
+       "ber \xC3\x9C"
+       "ber",
+       {{kWord, 2, {0, 5}}, {kWord, 2, {6, 11}}}},
+      {"lines and words in one string",
+       "trel node, flavor and trel node",
+       {{kWord, 0, {11, 17}}, {kLine, 0, {0, 9}}, {kLine, 0, {22, 31}}}},
+      {"nothing", "flavour", {}},
+  };
+  MatchWorker worker(matcher);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Match> every;
+    EXPECT_FALSE(worker.findEvery(row.s, every));
+    EXPECT_EQ(every, row.every);
+    // find, on the same worker after it, gives the first of each.
+    std::vector<Match> first;
+    EXPECT_FALSE(worker.find(row.s, first));
+    std::vector<Match> want;
+    for (const Match& m : row.every) {
+      if (want.empty() || want.back().kind != m.kind ||
+          want.back().entry != m.entry) {
+        want.push_back(m);
+      }
+    }
+    EXPECT_EQ(first, want);
+  }
+}
+
 // The matcher compiles only expressions longer than any list line can give,
 // trusting that the shorter ones always compile: the heaviest characters,
 // repeated to that length, must.
