@@ -14,6 +14,25 @@
 
 namespace words {
 
+namespace {
+
+// Adds line `number` of a list to `entries` unless it is blank or a
+// comment.
+void addEntry(std::string_view line, std::int64_t number,
+              std::vector<ListEntry>& entries) {
+  std::string_view entry = line;
+  // A byte order mark is no part of the first entry: left in, it would
+  // make that entry match nothing while it is counted.
+  if (number == 1 && entry.starts_with(kByteOrderMark)) {
+    entry.remove_prefix(kByteOrderMark.size());
+  }
+  entry = trimSpace(entry);
+  if (entry.empty() || entry[0] == '#') return;
+  entries.push_back({std::string(entry), number});
+}
+
+}  // namespace
+
 Result<std::vector<ListEntry>> readListEntries(const FilePlace& place) {
   LineReader reader;
   if (Error err = reader.open(place)) return {{}, err};
@@ -21,22 +40,30 @@ Result<std::vector<ListEntry>> readListEntries(const FilePlace& place) {
   try {
     std::string line;
     std::int64_t number = 0;
-    while (reader.next(line)) {
-      ++number;
-      std::string_view entry = line;
-      // A byte order mark is no part of the first entry: left in, it would
-      // make that entry match nothing while it is counted.
-      if (number == 1 && entry.starts_with(kByteOrderMark)) {
-        entry.remove_prefix(kByteOrderMark.size());
-      }
-      entry = trimSpace(entry);
-      if (entry.empty() || entry[0] == '#') continue;
-      entries.push_back({std::string(entry), number});
-    }
+    while (reader.next(line)) addEntry(line, ++number, entries);
   } catch (const std::bad_alloc&) {
     return {std::move(entries), osError("read", place.path, ENOMEM)};
   }
   return {std::move(entries), reader.err()};
+}
+
+Result<std::vector<ListEntry>> listEntriesOf(std::string_view path,
+                                             std::string_view content) {
+  std::vector<ListEntry> entries;
+  std::int64_t number = 0;
+  while (!content.empty()) {
+    const std::size_t end = content.find('\n');
+    const std::string_view line = content.substr(0, end);
+    if (line.size() > LineReader::kMaxLine) {
+      return {std::move(entries),
+              Error("read " + std::string(path) + ": a line is longer than " +
+                    std::to_string(LineReader::kMaxLine) + " bytes")};
+    }
+    addEntry(line, ++number, entries);
+    if (end == std::string_view::npos) break;
+    content.remove_prefix(end + 1);
+  }
+  return {std::move(entries), {}};
 }
 
 Result<std::vector<std::string>> readList(const std::string& path) {
@@ -67,22 +94,26 @@ constexpr std::string_view kArgumentMark = " \xE2\x80\xA6";
 
 }  // namespace
 
+Result<LineEntry> lineEntryOf(const ListEntry& entry) {
+  if (Error fault = entryFault("retired-lines", entry)) return {{}, fault};
+  std::string_view e = entry.text;
+  const bool withArgument = e.ends_with(kArgumentMark);
+  if (withArgument) e.remove_suffix(kArgumentMark.size());
+  const auto parts = splitFields(e);
+  if (parts.size() != 2) return {{}, Error(malformedLineMessage(e))};
+  return {{{std::string(parts[0]), std::string(parts[1]), withArgument},
+           entry.line},
+          {}};
+}
+
 Result<std::vector<LineEntry>> readLineEntries(const FilePlace& place) {
   auto [entries, err] = readListEntries(place);
   if (err) return {{}, err};
   std::vector<LineEntry> lines;
   for (const ListEntry& entry : entries) {
-    if (Error fault = entryFault("retired-lines", entry)) return {{}, fault};
-    std::string_view e = entry.text;
-    const bool withArgument = e.ends_with(kArgumentMark);
-    if (withArgument) e.remove_suffix(kArgumentMark.size());
-    const auto parts = splitFields(e);
-    if (parts.size() != 2) {
-      return {{}, Error(malformedLineMessage(e))};
-    }
-    lines.push_back(
-        {{std::string(parts[0]), std::string(parts[1]), withArgument},
-         entry.line});
+    auto [line, fault] = lineEntryOf(entry);
+    if (fault) return {{}, fault};
+    lines.push_back(std::move(line));
   }
   return {std::move(lines), {}};
 }

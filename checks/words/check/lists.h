@@ -36,6 +36,13 @@ struct ListEntry {
 // with its line.
 Result<std::vector<ListEntry>> readListEntries(const FilePlace& place);
 
+// Returns the entries of a list file whose bytes are `content` (an
+// editor's text of it, say), as readListEntries does for the file; a line
+// longer than 65535 bytes is the fault "read PATH: a line is longer than 65535
+// bytes", with the entries before it.
+Result<std::vector<ListEntry>> listEntriesOf(std::string_view path,
+                                             std::string_view content);
+
 // Returns the fault of an entry of the list named `list` ("retired-words",
 // "retired-lines") that can never match what a person typed, or none:
 // "LIST: %q is not valid UTF-8", or "LIST:LINE: the entry holds U+200B,
@@ -58,6 +65,10 @@ struct LineEntry {
   retiredLine record;
   std::int64_t line = 0;
 };
+
+// Returns the record of one entry of retired-lines, as readLines makes it,
+// or the fault readLines gives for the entry.
+Result<LineEntry> lineEntryOf(const ListEntry& entry);
 
 // Returns the records of the retired-lines file at `place` as readLines
 // does, each with its line.
