@@ -22,9 +22,19 @@ reasonOf() {
 }
 
 # Copies ctest's output, with the reason after each skipped test's name.
+# ctest moves its log into place only as it exits, after it has printed
+# the list of the tests that did not run, so that list is held back until
+# ctest's output ends and only then given its reasons.
 withReasons() {
-  local line reason
+  local line reason held=()
   while IFS= read -r line; do
+    if [ ${#held[@]} -gt 0 ] || [ "$line" = "The following tests did not run:" ]; then
+      held+=("$line")
+    else
+      printf '%s\n' "$line"
+    fi
+  done
+  for line in "${held[@]}"; do
     if [[ $line =~ ^([[:space:]]*[0-9]+ - )(.+)' (Skipped)'$ ]]; then
       reason=$(reasonOf "${BASH_REMATCH[2]}")
       line="${BASH_REMATCH[1]}${BASH_REMATCH[2]} (Skipped: ${reason:-it gave no reason})"
