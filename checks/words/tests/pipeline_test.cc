@@ -4,16 +4,24 @@
 // read, extracted and matched on many workers with the prefilter, and by a
 // reading of the check's steps one after another: walk in turn, gather every
 // string, run every expression over every string. Both must print the same
-// lines and end with the same status.
+// lines and end with the same status. And every finding stands where it
+// says: the source at its reported place, escapes resolved, is what its
+// entry finds.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "lang/json/writer.h"
+#include "match/patterns.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/quote.h"
 #include "testing/fixtures.h"
 #include "testing/in_turn.h"
+#include "testing/source_text.h"
 
 namespace words {
 namespace {
@@ -131,13 +139,67 @@ class Generator {
     }
     return out;
   }
+  // A letter now and then as an escape of another width, so that places
+  // are mapped back through escapes inside and before the words.
+  std::string letterEscape(char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto b = static_cast<unsigned char>(c);
+    switch (pick(0, 2)) {
+      case 0:
+        return {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+      case 1:
+        return {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+      default:
+        return {'\\', static_cast<char>('0' + (b >> 6)),
+                static_cast<char>('0' + ((b >> 3) & 7)),
+                static_cast<char>('0' + (b & 7))};
+    }
+  }
+  bool escapesThis(char c) {
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) &&
+           pick(0, 7) == 0;
+  }
+  // `s` as the body of a Go interpreted literal.
+  std::string goEscaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+      if (escapesThis(c)) {
+        out += letterEscape(c);
+      } else if (c == '\n') {
+        out += "\\n";
+      } else {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+      }
+    }
+    return out;
+  }
+  // `s` as a JSON string, a letter now and then as \u00hh.
+  std::string jsonEscaped(const std::string& s) {
+    const std::string plain = encodeJsonString(s);
+    std::string out;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == '\\') {
+        const std::size_t length = plain[i + 1] == 'u' ? 6 : 2;
+        out += plain.substr(i, length);
+        i += length - 1;
+      } else if (escapesThis(plain[i])) {
+        std::string escape = letterEscape(plain[i]);
+        while (escape[1] != 'u') escape = letterEscape(plain[i]);
+        out += escape;
+      } else {
+        out += plain[i];
+      }
+    }
+    return out;
+  }
   std::string goSource() {
     // A byte that is not valid UTF-8 fails a Go file; scripts and JSON
     // take it.
     const auto goValue = [&] {
       std::string v = value();
       std::erase(v, '\xFF');
-      return escaped(v, '"');
+      return goEscaped(v);
     };
     std::string src = "package p\n\nvar a = \"" + goValue() + "\"";
     if (pick(0, 1) == 0) src += " +\n\t`raw`";
@@ -156,10 +218,10 @@ class Generator {
   }
   std::string jsonSource() {
     if (pick(0, 30) == 0) return "{\"description\": }";
-    return "{\n  \"name\": " + encodeJsonString(value()) +
-           ",\n  \"description\": " + encodeJsonString(value()) +
-           ",\n  \"commands\": [{\"description\": " +
-           encodeJsonString(value()) + "}]\n}\n";
+    return "{\n  \"name\": " + jsonEscaped(value()) +
+           ",\n  \"description\": " + jsonEscaped(value()) +
+           ",\n  \"commands\": [{\"description\": " + jsonEscaped(value()) +
+           "}]\n}\n";
   }
 
   std::mt19937 rng_;
@@ -169,6 +231,37 @@ class Generator {
 };
 
 class PipelineTest : public TempDirTest {};
+
+// Returns true iff `expression`'s found part (its first group) is the
+// whole of `text`, as the check finds it in a string.
+bool findsAllOf(const Regex& expression, std::string_view text) {
+  const std::vector<Span> spans = expression.search(text);
+  return spans.size() > 1 && spans[1].begin == 0 &&
+         spans[1].end == static_cast<std::int64_t>(text.size());
+}
+
+// Expects the source at each finding's place in the check of `root`, with
+// its escapes resolved, to be what the finding's entry finds there, as
+// the matcher finds it (folding case, a plural, any white space between
+// fields). A daemon's line is tried with and without its argument.
+void expectFindingsWhereTheySay(const std::string& root) {
+  const Outcome outcome = evaluate(root);
+  for (const Finding& f : outcome.findings) {
+    SCOPED_TRACE(f.message);
+    auto [src, err] = readFile(joinPath({root, f.file}));
+    ASSERT_FALSE(err) << err.message();
+    const std::string written =
+        textAt(src, f.startLine, f.startColumn, f.endLine, f.endColumn);
+    const std::string text = unescaped(written, literalRulesOf(f.file));
+    const bool found =
+        f.kind == FindingKind::kRetiredWord
+            ? findsAllOf(pattern(f.word), text)
+            : findsAllOf(linePattern({f.daemon, f.command, false}), text) ||
+                  findsAllOf(linePattern({f.daemon, f.command, true}), text);
+    EXPECT_TRUE(found) << "written " << quote(written) << ", read "
+                       << quote(text);
+  }
+}
 
 TEST_F(PipelineTest, WholeChecksPrintWhatTheStepsInTurnPrint) {
   Generator generate(20261221);
@@ -183,6 +276,7 @@ TEST_F(PipelineTest, WholeChecksPrintWhatTheStepsInTurnPrint) {
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
+    if (want.status == 1) expectFindingsWhereTheySay(dir());
     if (want.status >= 0 && want.status <= 2) ++statuses[want.status];
   }
   // Every outcome came up many times.

@@ -20,38 +20,10 @@
 #include "platform/fs.h"
 #include "platform/unicode.h"
 #include "testing/fixtures.h"
+#include "testing/source_text.h"
 
 namespace words {
 namespace {
-
-// The bytes of `src` from line `startLine`, column `startColumn` up to line
-// `endLine`, column `endColumn` (the character after the last), counting
-// lines by line feeds and columns by code points, an invalid byte as one.
-std::string textAt(std::string_view src, std::int64_t startLine,
-                   std::int64_t startColumn, std::int64_t endLine,
-                   std::int64_t endColumn) {
-  std::int64_t line = 1;
-  std::int64_t column = 1;
-  std::size_t begin = std::string_view::npos;
-  for (std::size_t at = 0; at <= src.size();) {
-    if (line == startLine && column == startColumn) begin = at;
-    if (line == endLine && column == endColumn) {
-      return begin == std::string_view::npos
-                 ? "<no start>"
-                 : std::string(src.substr(begin, at - begin));
-    }
-    if (at == src.size()) break;
-    if (src[at] == '\n') {
-      ++line;
-      column = 1;
-      ++at;
-    } else {
-      at += static_cast<std::size_t>(decodeRune(src, at).size);
-      ++column;
-    }
-  }
-  return "<no end>";
-}
 
 struct PlaceRow {
   const char* name;
