@@ -233,7 +233,7 @@ GoTokenKind GoScanner::scanNumber() {
 bool GoScanner::scanEscape(char32_t quote) {
   const std::size_t at = offset_;  // the character after the backslash
   if (ch_ == '\\' ||
-      (ch_ > 0 && ch_ < 0x80 && controlOfEscape(static_cast<char>(ch_)))) {
+      (ch_ > 0 && goControlOfEscape(static_cast<char32_t>(ch_)) != '\0')) {
     next();
     return true;
   }

@@ -20,7 +20,8 @@ const char* decodeEscape(std::string_view body, std::size_t& i,
   if (i + 1 >= body.size()) return "escape sequence not terminated";
   const char e = body[i + 1];
   i += 2;
-  if (const char control = controlOfEscape(e); control != '\0') {
+  if (const char control = goControlOfEscape(static_cast<unsigned char>(e));
+      control != '\0') {
     out += control;
     return nullptr;
   }

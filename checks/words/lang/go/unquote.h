@@ -6,10 +6,13 @@
 #ifndef WORDS_LANG_GO_UNQUOTE_H_
 #define WORDS_LANG_GO_UNQUOTE_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/unicode.h"
 
@@ -31,6 +34,20 @@ constexpr GoNumericEscape goNumericEscape(char32_t c) {
   if (c == 'u') return {4, 16, kMaxRune};
   if (c == 'U') return {8, 16, kMaxRune};
   return {};
+}
+
+// The control character that the escape letter `c` stands for ('\n' for
+// 'n'), or 0 when it is none of a b f n r t v: controlOfEscape by a table,
+// since real code holds an escape every few lines.
+inline constexpr std::array<char, 0x80> kGoEscapedControls = [] {
+  std::array<char, 0x80> controls{};
+  for (std::size_t c = 0; c < controls.size(); ++c) {
+    controls[c] = controlOfEscape(static_cast<char>(c));
+  }
+  return controls;
+}();
+constexpr char goControlOfEscape(char32_t c) {
+  return c < kGoEscapedControls.size() ? kGoEscapedControls[c] : '\0';
 }
 
 // Appends the value of the Go string literal `lit` (quotes included, as the
