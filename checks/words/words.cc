@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "lsp/server.h"
 #include "messages/messages.h"
 #include "report/output.h"
 #include "version.h"
@@ -27,6 +28,10 @@ int runWords(int argc, char** argv) {
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  // `words lsp` serves an editor over standard input and output instead.
+  if (args.size() == 1 && args[0] == "lsp") {
+    return words::serveLsp(STDIN_FILENO, STDOUT_FILENO, words::kVersion);
+  }
   // NO_COLOR set to anything but the empty string turns colour off.
   const char* noColor = std::getenv("NO_COLOR");
   const words::Terminal terminal = {::isatty(STDOUT_FILENO) == 1,

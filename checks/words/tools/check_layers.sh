@@ -32,6 +32,9 @@ declare -A may=(
   # messages/, never the other way round.
   [messages]="check/outcome.h match/ lang/json/ platform/"
   [report]="check/outcome.h messages/ match/ lang/json/ platform/"
+  # The language server, an edge like report/: it checks an editor's text
+  # with the check's own parts and sends what they found.
+  [lsp]="check/ extract/ match/ messages/ lang/ lang/json/ platform/"
   [.]="*"
   [testing]="*"
 )

@@ -49,6 +49,8 @@ rows=(
   "extract/text.h|#include \"match/finding.h\"|extract/text.h includes match/finding.h, which extract/ may not include"
   "messages/messages.h|#include \"report/report.h\"|messages/messages.h includes report/report.h, which messages/ may not include"
   "lang/go/scanner.h|#  include \"lang/json/reader.h\"|lang/go/scanner.h includes lang/json/reader.h, which lang/go/ may not include"
+  "lsp/server.h|#include \"report/report.h\"|lsp/server.h includes report/report.h, which lsp/ may not include"
+  "check/check.h|#include \"lsp/server.h\"|check/check.h includes lsp/server.h, which check/ may not include"
   "main.cc|#include \"tests/planted.h\"|main.cc includes tests/planted.h, which ./ may not include"
   "platform/more/bytes.h|// a folder of its own|platform/more/bytes.h stands in platform/more/, a folder that the table does not name"
 )
