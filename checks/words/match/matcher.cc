@@ -98,7 +98,22 @@ void MatchWorker::scan(std::string_view s) {
   const Prefilter& prefilter = matcher_.prefilter_;
   std::uint32_t state = Prefilter::kStart;
   bool gap = false;
+  std::size_t nextLook = 0;  // where the string may next be skipped
   for (std::size_t i = 0; i < s.size();) {
+    if (state == Prefilter::kStart && i >= nextLook) {
+      // No key is begun: skip to where one may begin, noting the
+      // character before it as the token before.
+      std::size_t anchor;
+      const std::size_t from = prefilter.resumeAt(s, i, anchor);
+      if (from == s.size()) return;
+      nextLook = anchor + 1;
+      if (from != i) {
+        i = from;
+        gap = Prefilter::isGapByte(static_cast<unsigned char>(s[i - 1]));
+        ring_[tokens_ & ringMask_] = Prefilter::charBefore(s, i);
+        ++tokens_;
+      }
+    }
     const std::size_t at = i;
     const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
     if (t == Prefilter::kNoState) continue;  // a run of white space goes on

@@ -53,7 +53,7 @@ char32_t Prefilter::foldRune(char32_t r) {
 
 Prefilter::Prefilter() : Prefilter(std::vector<std::string>{}) {}
 
-Prefilter::Prefilter(const std::vector<std::string>& keys) {
+Prefilter::Prefilter(const std::vector<std::string>& keys) : anchors_(keys) {
   // One class per byte that some key holds, in byte order (so that a
   // state's children, sorted by byte, are sorted by class); 0 for the rest.
   std::array<bool, 256> used{};
@@ -221,10 +221,65 @@ std::uint32_t Prefilter::keyAt(std::uint32_t state) const {
   return keyOfState_[static_cast<std::size_t>(it - keyStates_.begin())];
 }
 
+namespace {
+
+bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+}  // namespace
+
+std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
+                                std::size_t& anchor) const {
+  anchor = anchors_.next(s, from);
+  if (anchor == s.size()) return anchor;
+  return backFrom(s, from, anchor);
+}
+
+std::size_t Prefilter::backFrom(std::string_view s, std::size_t from,
+                                std::size_t a) const {
+  // Back from the anchor over at most reach() bytes that are not white
+  // space, and over any white space: a key's gaps may be long.
+  std::size_t at = a + 1;
+  for (std::size_t left = anchors_.reach(); at > from; --at) {
+    if (isGapByte(static_cast<unsigned char>(s[at - 1]))) continue;
+    if (left == 0) break;
+    --left;
+  }
+  // Then to the start of the character that holds byte `at`: a byte that
+  // is no continuation byte starts one, and so does a continuation byte
+  // that no sequence before it takes in.
+  if (at == from || !isContinuation(static_cast<unsigned char>(s[at]))) {
+    return at;
+  }
+  for (std::size_t p = at; p > from && at - p < 3;) {
+    --p;
+    if (isContinuation(static_cast<unsigned char>(s[p]))) continue;
+    if (static_cast<std::size_t>(decodeRune(s, p).size) > at - p) return p;
+    break;
+  }
+  return at;
+}
+
+std::size_t Prefilter::charBefore(std::string_view s, std::size_t at) {
+  for (std::size_t p = at; p > 0 && at - p < 4;) {
+    --p;
+    if (isContinuation(static_cast<unsigned char>(s[p]))) continue;
+    if (static_cast<std::size_t>(decodeRune(s, p).size) == at - p) return p;
+    break;
+  }
+  return at - 1;  // a byte that is not valid UTF-8
+}
+
 bool Prefilter::holdsAny(std::string_view s) const {
   if (keyStates_.empty()) return false;
   std::uint32_t state = kStart;
+  std::size_t nextLook = 0;  // where the string may next be skipped
   for (std::size_t i = 0; i < s.size();) {
+    if (state == kStart && i >= nextLook) {
+      std::size_t anchor;
+      i = resumeAt(s, i, anchor);
+      if (i == s.size()) return false;
+      nextLook = anchor + 1;
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     std::uint32_t t;
     if (b < 0x80) {
@@ -242,8 +297,9 @@ bool Prefilter::holdsAny(std::string_view s) const {
 }
 
 std::size_t Prefilter::memoryBytes() const {
-  return dense_.size() * 4 + label_.size() + childBegin_.size() * 4 +
-         fail_.size() * 4 + nextReporting_.size() * 4 + keyStates_.size() * 8;
+  return anchors_.memoryBytes() + dense_.size() * 4 + label_.size() +
+         childBegin_.size() * 4 + fail_.size() * 4 + nextReporting_.size() * 4 +
+         keyStates_.size() * 8;
 }
 
 }  // namespace words

@@ -5,8 +5,10 @@
 // white space between them; a string is read the same way, each character
 // folded by foldRune as it is read (nothing is copied) and each run of
 // white space as one blank, so that one pass finds every place where any
-// key stands. What the keys mean, and whether a match really stands there,
-// are left to the matcher.
+// key stands. Most of a string is skipped many bytes at a time: the
+// automaton reads only from a little before each place where the anchors
+// (prefilter_anchors.h) say that a key may begin. What the keys mean, and
+// whether a match really stands there, are left to the matcher.
 #ifndef WORDS_MATCH_PREFILTER_H_
 #define WORDS_MATCH_PREFILTER_H_
 
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/prefilter_anchors.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -100,6 +103,19 @@ class Prefilter {
     return nextReporting_[state];
   }
 
+  // Returns the offset at or after `from` from which the automaton, in
+  // kStart, must read `s` to find every key that begins at or after
+  // `from`; s.size() when no key does. It is a character's start, and
+  // stores in `anchor` an offset that the automaton must read past before
+  // it calls again. REQUIRES: `from` is a character's start (as decodeRune
+  // reads `s` from its start), from <= s.size().
+  std::size_t resumeAt(std::string_view s, std::size_t from,
+                       std::size_t& anchor) const;
+
+  // Returns the start of the character that ends right before `at`.
+  // REQUIRES: `at` is a character's start, 0 < at <= s.size().
+  static std::size_t charBefore(std::string_view s, std::size_t at);
+
   // Returns true iff some key stands anywhere in `s`, read as step reads a
   // string (bytes that are not valid UTF-8 as U+FFFD).
   bool holdsAny(std::string_view s) const;
@@ -108,6 +124,11 @@ class Prefilter {
   std::size_t memoryBytes() const;
 
  private:
+  // Returns the start of the character from which the automaton must read
+  // to find the keys that the anchor at `a` may stand for, at or after
+  // `from`.
+  std::size_t backFrom(std::string_view s, std::size_t from,
+                       std::size_t a) const;
   std::uint32_t stepSparse(std::uint32_t state, std::uint32_t c) const;
   std::uint32_t child(std::uint32_t state, std::uint32_t c) const;
   // Builds the states breadth first from the sorted keys.
@@ -122,6 +143,7 @@ class Prefilter {
     return (fail_[state] & kReports) != 0 || nextReporting_[state] != kNoState;
   }
 
+  PrefilterAnchors anchors_;
   std::array<std::uint8_t, 256> classOf_{};  // byte -> class; 0: in no key
   std::uint32_t gapClass_ = 0;               // the class of kGapByte
   std::uint32_t shift_ = 0;                  // log2 of a dense row's width

@@ -1,0 +1,369 @@
+// The anchors: for each key, the pair of characters among its first ones
+// that text holds least often (by a rough table of how often source text
+// holds each byte), read as the bytes a string may hold for them. A letter
+// is either case, "s" and "k" may also be the last or first byte of the
+// long s and the Kelvin sign, a gap is any white-space byte, and a
+// character outside ASCII is any byte from 0x80 up (a folded character
+// comes only from characters outside ASCII, and a byte that is not valid
+// UTF-8 is one too). An anchor lies among a key's first characters, so
+// that a key holds few bytes besides white space before it.
+#include "match/prefilter_anchors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "match/prefilter.h"
+#include "platform/unicode.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define WORDS_PREFILTER_SSSE3 1
+#endif
+
+namespace words {
+
+namespace {
+
+using ByteSet = std::array<std::uint64_t, 4>;
+
+// The anchor may stand at most this many characters into a key, and at
+// most this many bytes other than white space from its start (unless the
+// key's first pair does).
+constexpr std::size_t kAnchorDepth = 16;
+constexpr std::size_t kMostReach = 16;
+constexpr unsigned kBuckets = 8;
+
+void addByte(ByteSet& set, unsigned char b) {
+  set[b >> 6] |= std::uint64_t{1} << (b & 63);
+}
+bool holds(const ByteSet& set, unsigned b) {
+  return (set[b >> 6] >> (b & 63) & 1) != 0;
+}
+void addUpper(ByteSet& set) { set[2] = set[3] = ~std::uint64_t{0}; }
+// Calls f(b) for each byte b of the set, in order.
+template <class F>
+void forEachByte(const ByteSet& set, const F& f) {
+  for (unsigned w = 0; w < 4; ++w) {
+    for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1) {
+      f(w * 64 + static_cast<unsigned>(std::countr_zero(bits)));
+    }
+  }
+}
+
+// How often source text holds byte `b`, roughly, per ten thousand bytes.
+int byteWeight(unsigned char b) {
+  static constexpr std::array<int, 26> kLower = {
+      550, 110, 300, 280, 700, 150, 120, 200, 500, 20, 50, 330, 200,
+      500, 500, 200, 10,  480, 500, 600, 230, 80,  80, 40, 90,  10};
+  if (b >= 'a' && b <= 'z') return kLower[b - 'a'];
+  if (b >= 'A' && b <= 'Z') return std::max(2, kLower[b - 'A'] / 6);
+  if (b >= '0' && b <= '9') return 50;
+  if (b == ' ') return 1200;
+  if (b == '\n') return 300;
+  if (b == '\t') return 200;
+  if (b >= 0x80 || b < 0x20 || b == 0x7F) return 1;
+  constexpr std::string_view kCommon = "(){}[];,.=:\"'_-/*<>+!&|";
+  return kCommon.find(static_cast<char>(b)) != std::string_view::npos ? 100
+                                                                      : 20;
+}
+
+long weightOf(const ByteSet& set) {
+  // Bytes from 0x80 up weigh one each.
+  long w = std::popcount(set[2]) + std::popcount(set[3]);
+  forEachByte(ByteSet{set[0], set[1], 0, 0}, [&](unsigned b) {
+    w += byteWeight(static_cast<unsigned char>(b));
+  });
+  return w;
+}
+
+// What a string may hold for one character of a key: its first and last
+// byte, and how many bytes it may take at most.
+struct KeyChar {
+  ByteSet first{}, last{};
+  std::size_t longest = 1;
+  bool gap = false;
+};
+
+std::vector<KeyChar> charsOf(std::string_view key, std::size_t most) {
+  std::vector<KeyChar> chars;
+  for (std::size_t i = 0; i < key.size() && chars.size() < most;) {
+    KeyChar c;
+    const auto b = static_cast<unsigned char>(key[i]);
+    if (b == static_cast<unsigned char>(Prefilter::kGapByte)) {
+      c.gap = true;
+      for (const unsigned char w : {' ', '\t', '\n', '\f', '\r'}) {
+        addByte(c.first, w);
+      }
+      c.last = c.first;
+      ++i;
+    } else if (b < 0x80) {
+      addByte(c.first, b);
+      if (b >= 'a' && b <= 'z') addByte(c.first, b - ('a' - 'A'));
+      if (b == 's' || b == 'k') {
+        addUpper(c.first);  // the long s, the Kelvin sign
+        c.longest = b == 's' ? 2 : 3;
+      }
+      c.last = c.first;
+      ++i;
+    } else {
+      addUpper(c.first);
+      c.last = c.first;
+      c.longest = 4;
+      i += static_cast<std::size_t>(decodeRune(key, i).size);
+    }
+    chars.push_back(c);
+  }
+  return chars;
+}
+
+// A key's anchor: the bytes that may stand first and second in its pair,
+// whether the second is any byte (a key of one character), and the most
+// bytes other than white space from the key's start to the pair's first.
+struct Anchor {
+  ByteSet first{}, second{};
+  bool oneChar = false;
+  std::size_t reach = 0;
+};
+
+Anchor anchorOf(std::string_view key) {
+  const std::vector<KeyChar> chars = charsOf(key, kAnchorDepth + 1);
+  Anchor best;
+  if (chars.size() == 1) {
+    best.first = chars[0].last;
+    best.oneChar = true;
+    best.reach = chars[0].longest;
+    return best;
+  }
+  long bestWeight = -1;
+  std::size_t reach = 0;
+  for (std::size_t j = 0; j + 1 < chars.size(); ++j) {
+    if (!chars[j].gap) reach += chars[j].longest;
+    if (j > 0 && reach > kMostReach) break;
+    // A pair further in costs the bytes before it at each place found.
+    const long w = weightOf(chars[j].last) * weightOf(chars[j + 1].first) *
+                   static_cast<long>(8 + j);
+    if (bestWeight < 0 || w < bestWeight) {
+      bestWeight = w;
+      best = {chars[j].last, chars[j + 1].first, false, reach};
+    }
+  }
+  return best;
+}
+
+#if defined(WORDS_PREFILTER_SSSE3)
+
+// The bytes of `v` that may begin or end a pair of each bucket, one bit per
+// bucket: looked up by low nibble and by high nibble, bytes from 0x80 up
+// all at once.
+[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i sieve(
+    __m128i v, __m128i low, __m128i high, __m128i upper) {
+  // A byte from 0x80 up looks up zero.
+  const __m128i byLow = _mm_shuffle_epi8(low, v);
+  const __m128i byHigh = _mm_shuffle_epi8(
+      high, _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F)));
+  const __m128i above = _mm_cmplt_epi8(v, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(byLow, byHigh),
+                      _mm_and_si128(above, upper));
+}
+
+// The places in the sixteen bytes from `p` whose pair passes the sieve,
+// one bit each, the first in the lowest.
+[[gnu::target("ssse3"), gnu::always_inline]] inline unsigned passes(
+    const char* p, __m128i l0, __m128i h0, __m128i u0, __m128i l1, __m128i h1,
+    __m128i u1) {
+  const auto load = [](const void* q) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(q));
+  };
+  const __m128i both =
+      _mm_and_si128(sieve(load(p), l0, h0, u0), sieve(load(p + 1), l1, h1, u1));
+  return static_cast<unsigned>(
+             _mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) ^
+         0xFFFFu;
+}
+
+// Returns the first offset from `from` at which both bytes pass the sieve
+// and `pairAt` holds, or the size. The last bytes of a short string are
+// sieved from a copy with zeros after them, which the sieve may pass and
+// pairAt refuses.
+template <class PairAt>
+[[gnu::target("ssse3")]] std::size_t ssse3Sieve(
+    std::string_view s, std::size_t from, const std::uint8_t* low0,
+    const std::uint8_t* high0, const std::uint8_t* low1,
+    const std::uint8_t* high1, std::uint8_t upper0, std::uint8_t upper1,
+    const PairAt& pairAt) {
+  const auto load = [](const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+  };
+  const __m128i l0 = load(low0), h0 = load(high0);
+  const __m128i l1 = load(low1), h1 = load(high1);
+  const __m128i u0 = _mm_set1_epi8(static_cast<char>(upper0));
+  const __m128i u1 = _mm_set1_epi8(static_cast<char>(upper1));
+  std::size_t i = from;
+  for (; i + 17 <= s.size(); i += 16) {
+    for (unsigned mask = passes(s.data() + i, l0, h0, u0, l1, h1, u1);
+         mask != 0; mask &= mask - 1) {
+      const std::size_t at =
+          i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (pairAt(at)) return at;
+    }
+  }
+  if (i == s.size()) return i;
+  if (s.size() >= 17) {
+    // The last seventeen bytes, of which those before i were sieved, and
+    // then the last byte, after which the string ends.
+    const std::size_t last = s.size() - 17;
+    unsigned mask = passes(s.data() + last, l0, h0, u0, l1, h1, u1) &
+                    ~((1u << (i - last)) - 1);
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at =
+          last + static_cast<std::size_t>(std::countr_zero(mask));
+      if (pairAt(at)) return at;
+    }
+    return pairAt(s.size() - 1) ? s.size() - 1 : s.size();
+  }
+  alignas(16) char rest[32] = {};
+  std::memcpy(rest, s.data() + i, s.size() - i);
+  unsigned mask =
+      passes(rest, l0, h0, u0, l1, h1, u1) & ((1u << (s.size() - i)) - 1);
+  for (; mask != 0; mask &= mask - 1) {
+    const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (pairAt(at)) return at;
+  }
+  return s.size();
+}
+
+#endif
+
+}  // namespace
+
+bool PrefilterAnchors::available(Kernel kernel) {
+  if (kernel == Kernel::kPortable) return true;
+#if defined(WORDS_PREFILTER_SSSE3)
+  return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
+}
+
+PrefilterAnchors::PrefilterAnchors(const std::vector<std::string>& keys) {
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char c = static_cast<unsigned char>(b);
+    if (b >= 'A' && b <= 'Z') c = static_cast<unsigned char>(b + ('a' - 'A'));
+    if (Prefilter::isGapByte(c)) c = ' ';
+    if (b >= 0x80) c = 0x80;
+    class_[b] = c;
+  }
+  if (available(Kernel::kSsse3)) kernel_ = Kernel::kSsse3;
+  // Keys that share an anchor share its bucket's bits.
+  std::set<std::pair<std::pair<ByteSet, ByteSet>, bool>> distinct;
+  for (const std::string& key : keys) {
+    if (key.empty()) continue;
+    const Anchor a = anchorOf(key);
+    none_ = false;
+    reach_ = std::max(reach_, a.reach);
+    distinct.insert({{a.first, a.second}, a.oneChar});
+  }
+  // A bucket's sieve passes the pairs of any byte of its anchors' low
+  // nibbles and any of their high ones: so anchors alike in their high
+  // nibbles share a bucket, each kind one of its own while there are few.
+  struct Ranked {
+    unsigned kind;  // the high nibbles of both bytes, one bit each
+    const std::pair<std::pair<ByteSet, ByteSet>, bool>* anchor;
+  };
+  const auto highNibbles = [](const ByteSet& set, bool any) {
+    if (any) return 0x1FFu;
+    unsigned mask = 0;
+    forEachByte(set, [&](unsigned b) { mask |= 1u << std::min(b >> 4, 8u); });
+    return mask;
+  };
+  std::vector<Ranked> ranked;
+  for (const auto& a : distinct) {
+    ranked.push_back({highNibbles(a.first.first, false) << 9 |
+                          highNibbles(a.first.second, a.second),
+                      &a});
+  }
+  std::stable_sort(
+      ranked.begin(), ranked.end(),
+      [](const Ranked& x, const Ranked& y) { return x.kind < y.kind; });
+  std::size_t kinds = 0;
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    kinds += i == 0 || ranked[i].kind != ranked[i - 1].kind;
+  }
+  unsigned kind = 0;
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    kind += i > 0 && ranked[i].kind != ranked[i - 1].kind;
+    const unsigned bucket =
+        kinds <= kBuckets ? kind
+                          : static_cast<unsigned>(i * kBuckets / ranked.size());
+    const auto& [sets, oneChar] = *ranked[i].anchor;
+    addPairs(sets.first, sets.second, oneChar, bucket);
+  }
+}
+
+void PrefilterAnchors::addPairs(const ByteSet& first, const ByteSet& second,
+                                bool oneChar, unsigned bucket) {
+  const auto bit = static_cast<std::uint8_t>(1u << bucket);
+  ByteSet any;
+  any.fill(~std::uint64_t{0});
+  const ByteSet& after = oneChar ? any : second;
+  // The sieve, and the classes of each side.
+  ByteSet classes[2]{};
+  const auto sieveOf = [&](int side, const ByteSet& set) {
+    forEachByte(set, [&](unsigned b) {
+      addByte(classes[side], class_[b]);
+      if (b >= 0x80) {
+        upper_[side] |= bit;
+      } else {
+        low_[side][b & 15] |= bit;
+        high_[side][b >> 4] |= bit;
+      }
+    });
+  };
+  sieveOf(0, first);
+  sieveOf(1, after);
+  forEachByte(classes[0], [&](unsigned a) {
+    if (oneChar) addByte(lastOfString_, static_cast<unsigned char>(a));
+    forEachByte(classes[1], [&](unsigned b) {
+      const unsigned pair = (a << 8) | b;
+      pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    });
+  });
+}
+
+bool PrefilterAnchors::pairAt(std::string_view s, std::size_t i) const {
+  const unsigned a = classOf(static_cast<unsigned char>(s[i]));
+  if (i + 1 == s.size()) return holds(lastOfString_, a);
+  const unsigned pair =
+      (a << 8) | classOf(static_cast<unsigned char>(s[i + 1]));
+  return (pairs_[pair >> 6] >> (pair & 63) & 1) != 0;
+}
+
+std::size_t PrefilterAnchors::portableNext(std::string_view s,
+                                           std::size_t from) const {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (pairAt(s, i)) return i;
+  }
+  return s.size();
+}
+
+std::size_t PrefilterAnchors::ssse3Next(std::string_view s,
+                                        std::size_t from) const {
+#if defined(WORDS_PREFILTER_SSSE3)
+  return ssse3Sieve(s, from, low_[0].data(), high_[0].data(), low_[1].data(),
+                    high_[1].data(), upper_[0], upper_[1],
+                    [&](std::size_t i) { return pairAt(s, i); });
+#else
+  return portableNext(s, from);
+#endif
+}
+
+std::size_t PrefilterAnchors::next(std::string_view s, std::size_t from,
+                                   Kernel kernel) const {
+  if (none_) return s.size();
+  return kernel == Kernel::kSsse3 ? ssse3Next(s, from) : portableNext(s, from);
+}
+
+}  // namespace words
