@@ -35,8 +35,9 @@ struct Request {
   bool listFiles = false;
   bool quiet = false;
   bool columns = false;
-  // --baseline: the earlier report whose findings pass.
-  std::optional<std::string_view> baseline;
+  // --baseline, as often as given: the earlier reports whose findings
+  // pass.
+  std::vector<std::string_view> baselines;
   // --help or --version, which go alone.
   std::string_view alone;
 };
@@ -90,8 +91,9 @@ bool takeOption(const std::vector<std::string_view>& args, std::size_t& i,
     request.format = formatNamed(*name);
     if (!request.format) problem = unknownFormatMessage(*name);
   } else if (isOption(arg, "--baseline")) {
-    request.baseline = valueOf("--baseline", args, i, "a report", problem);
-    if (!request.baseline) return false;
+    const auto report = valueOf("--baseline", args, i, "a report", problem);
+    if (!report) return false;
+    request.baselines.push_back(*report);
   } else if (isOption(arg, "--color")) {
     const auto name =
         valueOf("--color", args, i, "auto, always or never", problem);
@@ -126,7 +128,7 @@ Parsed parse(const std::vector<std::string_view>& args) {
     parsed.problem = aloneOptionMessage(request.alone, other);
   } else if (request.listFiles && request.format) {
     parsed.problem = std::string(kListFilesFormatMessage);
-  } else if (request.listFiles && request.baseline) {
+  } else if (request.listFiles && !request.baselines.empty()) {
     parsed.problem = std::string(kListFilesBaselineMessage);
   }
   if (request.roots.empty()) request.roots.push_back("");
@@ -175,20 +177,36 @@ int listFiles(const Request& request, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-// Checks `root` against the baseline's report of the same root (the
-// roots compared as cleaned paths, "." for the working directory); a root
-// that the baseline has no report of has every finding reported.
+// Checks `root` against the baselines' reports of the same root (the
+// roots compared as cleaned paths, "." for the working directory), all of
+// them together; a root that no baseline has a report of has every
+// finding reported.
 Outcome evaluateAgainst(std::string_view root,
                         const std::vector<BaselineReport>& reports) {
-  const std::string name = cleanPath(root.empty() ? "." : root);
+  const std::string name = cleanPath(root);
+  std::vector<std::uint64_t> fingerprints;
   for (const BaselineReport& report : reports) {
-    if (cleanPath(report.root) == name) {
-      const Baseline baseline(report.fingerprints);
-      return evaluate(root, &baseline);
-    }
+    if (cleanPath(report.root) != name) continue;
+    fingerprints.insert(fingerprints.end(), report.fingerprints.begin(),
+                        report.fingerprints.end());
   }
-  const Baseline none;
-  return evaluate(root, &none);
+  const Baseline baseline(fingerprints);
+  return evaluate(root, &baseline);
+}
+
+// Reads each of `paths` as a baseline, all their reports into `reports`;
+// the first that cannot be taken is one line on `err`, and false.
+bool readBaselines(const std::vector<std::string_view>& paths,
+                   std::vector<BaselineReport>& reports, std::ostream& err) {
+  for (std::string_view path : paths) {
+    auto [read, readErr] = readBaseline(std::string(path));
+    if (readErr) {
+      writeWhole(err, baselineFaultLine(readErr.message()) + "\n");
+      return false;
+    }
+    for (BaselineReport& report : read) reports.push_back(std::move(report));
+  }
+  return true;
 }
 
 Colouring colouringFor(ColourChoice choice, const Terminal& terminal) {
@@ -231,22 +249,16 @@ int runCommandOrThrow(const std::vector<std::string_view>& args,
   options.columns = request.columns;
   options.pathsFromRoot = true;
   options.tool = tool;
-  std::optional<std::vector<BaselineReport>> baseline;
-  if (request.baseline) {
-    auto [reports, baselineErr] = readBaseline(std::string(*request.baseline));
-    if (baselineErr) {
-      writeWhole(err, baselineFaultLine(baselineErr.message()) + "\n");
-      return 2;
-    }
-    baseline = std::move(reports);
-  }
+  std::vector<BaselineReport> baseline;
+  if (!readBaselines(request.baselines, baseline, err)) return 2;
   ReportWriter writer(options, out, err);
   writer.begin();
   int status = 0;
   for (std::string_view root : request.roots) {
     if (writer.outOfMemory()) break;
-    Outcome outcome =
-        baseline ? evaluateAgainst(root, *baseline) : evaluate(root);
+    Outcome outcome = request.baselines.empty()
+                          ? evaluate(root)
+                          : evaluateAgainst(root, baseline);
     if (outcome.status == 2) {
       outcome.fault.noCatalogue = isMissingEntry(root, outcome.fault);
     }

@@ -20,7 +20,8 @@ struct Terminal {
 
 // Runs the words command with `args`, the arguments after the program's
 // name, and returns its exit status:
-//   words [--format=text|json|sarif|github] [--color=WHEN] [-q] [ROOT...]
+//   words [--format=text|json|sarif|github] [--color=WHEN] [--column]
+//         [--baseline=REPORT]... [-q] [ROOT...]
 //   words --list-files [-q] [ROOT...]
 //   words --help | --version
 // ("--format FORMAT" and "--color WHEN" also work; "--" ends the options).
@@ -29,12 +30,17 @@ struct Terminal {
 // ReportWriter) and returns the highest of the checks' statuses: 0 clean,
 // 1 findings, 2 a fault or an empty list. A fault that says retired-words,
 // retired-lines or modules/ is missing from ROOT also says that ROOT is not
-// a catalogue, on the one line it is. "-q"/"--quiet" writes nothing on
-// `out` (faults still go to `err`). "--color" is auto (colour when
-// `terminal` says standard output is a terminal and NO_COLOR is not set),
-// always or never; only the text form has colour. "--list-files" prints
-// instead each file the check reads, named as ROOT joined with its path
-// relative to ROOT and cleaned (as findings are named), one a
+// a catalogue, on the one line it is. "--baseline=REPORT" (or
+// "--baseline REPORT", as often as wanted) reads each REPORT with
+// readBaseline before any root is checked, and checks each root against
+// the fingerprints that the REPORTs hold for the same root (see
+// evaluate(root, baseline)); a REPORT that cannot be taken is its one line
+// (baselineFaultLine) on `err` and status 2, with nothing on `out`.
+// "-q"/"--quiet" writes nothing on `out` (faults still go to `err`). "--color"
+// is auto (colour when `terminal` says standard output is a terminal and
+// NO_COLOR is not set), always or never; only the text form has colour.
+// "--list-files" prints instead each file the check reads, named as ROOT joined
+// with its path relative to ROOT and cleaned (as findings are named), one a
 // line in the order it reads them (through escapeControls), each root's
 // under rootHeadingLine when there are several, and returns 0 (2 and one
 // line on `err` for each root whose walk fails). "-h"/"--help" prints the

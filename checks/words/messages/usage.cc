@@ -43,6 +43,7 @@ const std::string_view kUsage =
     "                 report only the findings that REPORT, an earlier JSON\n"
     "                 or SARIF report of words, does not hold; a root's\n"
     "                 findings are held by REPORT's report of the same ROOT\n"
+    "                 (given more than once, by all of them together)\n"
     "  --list-files   print the path of each file that the check reads\n"
     "                 (ROOT/modules/...), one a line, in the order in which\n"
     "                 it reads them, and check nothing\n"

@@ -96,6 +96,19 @@ TEST_F(BaselineTest, OnlyWhatTheBaselineDoesNotHoldIsReported) {
       EXPECT_EQ(got.out, withRoot(step.out, dir()));
       EXPECT_EQ(got.err, "");
     }
+    // The daemon's line, which the first report could not hold (it counts
+    // only once no retired word is found), is held by a second report made
+    // against the first, and both are given.
+    const RunOutput second = runWords(
+        {"--format=" + format, "--baseline=" + baseline, dir()}, kTool);
+    ASSERT_EQ(second.status, 1);
+    write(format + ".second", second.out);
+    const RunOutput both = runWords(
+        {"--baseline=" + baseline, "--baseline", at(format + ".second"), dir()},
+        kTool);
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, cleanSummary(2, 2, 4, 3) + "\n" + baselineLineOf(4, 1));
+    EXPECT_EQ(both.err, "");
   }
 }
 
