@@ -27,6 +27,10 @@ struct JsonNode {
   // The member called `name` (the last of that name), or null when there
   // is none or this is no object.
   const JsonNode* get(std::string_view name) const;
+  // The same, to take a member's text away (a document's, which is large).
+  JsonNode* get(std::string_view name) {
+    return const_cast<JsonNode*>(std::as_const(*this).get(name));
+  }
   // The string, or nothing when this is no string.
   std::optional<std::string_view> str() const;
   // The number as an integer, or nothing when this is no number or one

@@ -3,6 +3,7 @@
 #include "lsp/position.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/unicode.h"
 
@@ -51,6 +52,20 @@ std::optional<PositionEncoding> encodingNamed(std::string_view name) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  // Nearly every text ends its lines with line feeds alone: those are
+  // found with memchr, and only a text with a carriage return is read a
+  // byte at a time.
+  if (std::memchr(text.data(), '\r', text.size()) == nullptr) {
+    for (std::size_t at = 0; at < text.size();) {
+      const void* feed = std::memchr(text.data() + at, '\n', text.size() - at);
+      if (feed == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(feed) -
+                                    text.data()) +
+           1;
+      starts_.push_back(at);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
       starts_.push_back(i + 1);

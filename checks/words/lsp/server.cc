@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "lang/json/writer.h"
 #include "lsp/framing.h"
@@ -60,9 +61,9 @@ class Server {
   void handle(std::string_view body);
   void request(const JsonNode* id, std::string_view method,
                const JsonNode* params);
-  void notification(std::string_view method, const JsonNode* params);
+  void notification(std::string_view method, JsonNode* params);
   std::string initialize(const JsonNode* params);
-  void textDocument(std::string_view method, const JsonNode& params);
+  void textDocument(std::string_view method, JsonNode& params);
 
   FrameReader reader_;
   int out_;
@@ -217,8 +218,8 @@ void Server::request(const JsonNode* id, std::string_view method,
   }
 }
 
-void Server::textDocument(std::string_view method, const JsonNode& params) {
-  const JsonNode* doc = params.get("textDocument");
+void Server::textDocument(std::string_view method, JsonNode& params) {
+  JsonNode* doc = params.get("textDocument");
   const JsonNode* uriValue = doc ? doc->get("uri") : nullptr;
   const auto uri = uriValue ? uriValue->str() : std::nullopt;
   if (!uri) {
@@ -228,15 +229,16 @@ void Server::textDocument(std::string_view method, const JsonNode& params) {
   const JsonNode* v = doc->get("version");
   const std::int64_t version = v ? v->integer().value_or(0) : 0;
   if (method == "textDocument/didOpen") {
-    const JsonNode* text = doc->get("text");
+    JsonNode* text = doc->get("text");
     session_.open(std::string(*uri), version,
-                  text && text->str() ? text->text : std::string());
+                  text && text->str() ? std::move(text->text) : std::string());
   } else if (method == "textDocument/didChange") {
     std::vector<TextChange> changes;
-    const JsonNode* list = params.get("contentChanges");
-    for (const JsonNode& c : list ? list->elements : std::vector<JsonNode>()) {
+    JsonNode* list = params.get("contentChanges");
+    std::vector<JsonNode> none;
+    for (JsonNode& c : list ? list->elements : none) {
       TextChange change;
-      if (const JsonNode* t = c.get("text")) change.text = t->text;
+      if (JsonNode* t = c.get("text")) change.text = std::move(t->text);
       if (const JsonNode* range = c.get("range")) {
         const auto positionOf = [](const JsonNode* p) {
           Position at;
@@ -261,15 +263,15 @@ void Server::textDocument(std::string_view method, const JsonNode& params) {
   }
 }
 
-void Server::notification(std::string_view method, const JsonNode* params) {
+void Server::notification(std::string_view method, JsonNode* params) {
   if (method == "exit") {
     exit_ = true;
     return;
   }
   // Before initialize every notification but exit is dropped.
   if (state_ != State::kRunning) return;
-  static const JsonNode kNone;
-  const JsonNode& p = params ? *params : kNone;
+  JsonNode none;
+  JsonNode& p = params ? *params : none;
   if (method.starts_with("textDocument/")) {
     textDocument(method, p);
   } else if (method == "workspace/didChangeWatchedFiles") {
@@ -306,7 +308,7 @@ void Server::handle(std::string_view body) {
     fail(idOk ? id : nullptr, kInvalidRequest, "the message is no request");
     return;
   }
-  const JsonNode* params = message.get("params");
+  JsonNode* params = message.get("params");
   if (params && params->kind != JsonNode::Kind::kObject &&
       params->kind != JsonNode::Kind::kArray) {
     if (id != nullptr) fail(id, kInvalidParams, "params is no object");

@@ -235,6 +235,10 @@ void Session::publish(const std::string& uri,
                       std::optional<std::int64_t> version,
                       std::string_view text,
                       const std::vector<ByteDiagnostic>& found) {
+  if (found.empty()) {
+    sink_.send(diagnosticsMessage(uri, version, {}));
+    return;
+  }
   std::vector<std::size_t> offsets;
   offsets.reserve(found.size() * 2);
   for (const ByteDiagnostic& d : found) {
