@@ -7,6 +7,7 @@
 // catalogue, and no two threads share anything that a search changes.
 #include "check/check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -50,12 +51,66 @@ Outcome faultOutcome(FaultSource source, Error err) {
 // this rather than at the size of as many files as there are workers.
 constexpr std::size_t kFilesInMemory = std::size_t{32} << 20;
 
-// The strings and findings of every file read, in walk order.
+// Findings gathered in blocks, each allocated once at its full size and
+// filled in turn, so that gathering many findings never copies those it
+// holds nor holds them twice, as a growing vector would.
+class Gathered {
+ public:
+  bool empty() const { return size_ == 0; }
+
+  void append(const std::vector<Finding>& findings) {
+    for (const Finding& f : findings) {
+      if (blocks_.empty() ||
+          blocks_.back().size() == blocks_.back().capacity()) {
+        const std::size_t room =
+            blocks_.empty()
+                ? kFirstBlock
+                : std::min(2 * blocks_.back().capacity(), kLastBlock);
+        blocks_.emplace_back().reserve(room);
+      }
+      blocks_.back().push_back(f);
+    }
+    size_ += findings.size();
+  }
+
+  // Returns the findings in the order they came, giving back each block
+  // once it is copied: at most a block more than the findings is held.
+  std::vector<Finding> take() {
+    std::vector<Finding> all;
+    all.reserve(size_);
+    for (std::vector<Finding>& block : blocks_) {
+      all.insert(all.end(), block.begin(), block.end());
+      std::vector<Finding>().swap(block);
+    }
+    blocks_.clear();
+    size_ = 0;
+    return all;
+  }
+
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  // The blocks grow to a few megabytes: large enough that the allocator
+  // gives each back as soon as it is freed (giveLargeBlocksBack).
+  static constexpr std::size_t kFirstBlock = 64;
+  static constexpr std::size_t kLastBlock =
+      (std::size_t{4} << 20) / sizeof(Finding);
+
+  std::vector<std::vector<Finding>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// The strings and findings of every file read, in walk order, and the
+// store that keeps what the findings view.
 struct Totals {
   std::int64_t files = 0;
   std::int64_t strings = 0;
-  std::vector<Finding> words;
-  std::vector<Finding> lines;
+  Gathered words;
+  Gathered lines;
+  std::shared_ptr<FindingStore> store = std::make_shared<FindingStore>();
 };
 
 // Walks the modules of `root` and checks every selected file, on as many
@@ -65,15 +120,15 @@ struct Totals {
 // are those of a walk that checks each file in turn; once a file has
 // failed, the walk stops, since nothing after it can change the outcome.
 Fault checkModules(const RootDir& rootDir, const std::string& root,
-                   const Matcher& matcher, const EntryLines& entryLines,
-                   Totals& totals) {
+                   const Matcher& matcher, const EntryViews& entries,
+                   const EntryLines& entryLines, Totals& totals) {
   giveLargeBlocksBack();
   MemoryBudget budget(kFilesInMemory);
   const std::size_t threads = workerThreads();
   std::vector<std::unique_ptr<WorkerState>> states;
   for (std::size_t i = 0; i <= threads; ++i) {
     states.push_back(
-        std::make_unique<WorkerState>(matcher, entryLines, budget));
+        std::make_unique<WorkerState>(matcher, entries, entryLines, budget));
   }
   Fault fault;  // the first file that failed, in walk order
   Error walkErr = walkModulesOnWorkers<FileOutcome>(
@@ -88,8 +143,9 @@ Fault checkModules(const RootDir& rootDir, const std::string& root,
         }
         ++totals.files;
         totals.strings += got.strings;
-        for (Finding& f : got.words) totals.words.push_back(std::move(f));
-        for (Finding& f : got.lines) totals.lines.push_back(std::move(f));
+        totals.words.append(got.words);
+        totals.lines.append(got.lines);
+        if (got.bytes) totals.store->adopt(std::move(got.bytes));
         return true;
       });
   if (!fault.err) fault = {FaultSource::kModules, {}, std::move(walkErr)};
@@ -150,18 +206,23 @@ Outcome decide(Outcome outcome, Totals& totals,
                const Baseline* baseline) {
   outcome.strings = totals.strings;
   outcome.files = totals.files;
+  outcome.store = totals.store;
+  // Without a baseline the daemon's lines count only when no retired word
+  // was found, so they are not kept beside the words' findings.
+  if (baseline == nullptr && !totals.words.empty()) totals.lines.clear();
+  std::vector<Finding> words = totals.words.take();
+  sortFindings(words);
+  std::vector<Finding> shown = totals.lines.take();
+  sortFindings(shown);
   std::int64_t heldLines = 0;
   if (baseline != nullptr) {
     Baseline left = *baseline;
-    sortFindings(totals.words);
-    sortFindings(totals.lines);
-    outcome.baseline = BaselineCounts{letPass(totals.words, left), 0};
-    heldLines = letPass(totals.lines, left);
+    outcome.baseline = BaselineCounts{letPass(words, left), 0};
+    heldLines = letPass(shown, left);
     outcome.baseline->gone = left.left();
   }
-  if (!totals.words.empty()) {
-    sortFindings(totals.words);
-    outcome.findings = std::move(totals.words);
+  if (!words.empty()) {
+    outcome.findings = std::move(words);
     outcome.status = 1;
     return outcome;
   }
@@ -172,8 +233,7 @@ Outcome decide(Outcome outcome, Totals& totals,
     return faultOutcome(kLines, Error(std::string(kNoLineMessage)));
   }
   outcome.lines = static_cast<std::int64_t>(lines.value.size());
-  sortFindings(totals.lines);
-  outcome.findings = std::move(totals.lines);
+  outcome.findings = std::move(shown);
   outcome.status = outcome.findings.empty() ? 0 : 1;
   return outcome;
 }
@@ -217,7 +277,10 @@ Outcome evaluateRoot(const std::string& root, const Baseline* baseline) {
       }
       lines.err = err;
     }
-    walkFault = checkModules(rootDir, root, matcher, entryLines, totals);
+    const EntryViews entries =
+        keepEntries(*totals.store, matcher.words(), matcher.lines());
+    walkFault =
+        checkModules(rootDir, root, matcher, entries, entryLines, totals);
   } catch (const std::bad_alloc&) {
     return faultOutcome(FaultSource::kCheck, outOfMemoryError());
   }

@@ -4,7 +4,10 @@
 // trimmed after each, so that memory stays flat however large the files.
 #include "check/check_file.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "check/finding.h"
@@ -43,19 +46,55 @@ void placeFindings(std::string_view src, std::vector<Placed>& placed) {
   }
 }
 
-// Appends to `words` and `lines` the findings in the strings of `file`, whose
-// source is `src`, up to the first search that could not be done, which it
-// returns. Only a string with findings is followed back to the source.
-EntryFault findIn(MatchWorker& worker, const Matcher& matcher,
-                  std::string_view file, std::string_view src,
-                  const FileTexts& texts, std::vector<Finding>& words,
-                  std::vector<Finding>& lines) {
+// A finding as it is gathered, before the bytes it views are kept.
+struct Made {
+  bool word;            // in the file's words, else in its lines
+  std::size_t at;       // its index there
+  std::size_t text;     // the string it was found in
+  Span found;           // the found part in the string
+  std::size_t excerpt;  // where its excerpt begins in the excerpts
+};
+
+// Keeps the name of `file` and the excerpts of its findings in one block of
+// `got`, which its findings then view, and makes their fingerprints.
+void keepBytes(std::string_view file, const std::string& excerpts,
+               const FileTexts& texts, const std::vector<Made>& made,
+               FileOutcome& got) {
+  got.bytes =
+      std::make_unique_for_overwrite<char[]>(file.size() + excerpts.size());
+  char* const kept = got.bytes.get();
+  std::memcpy(kept, file.data(), file.size());
+  std::memcpy(kept + file.size(), excerpts.data(), excerpts.size());
+  const std::string_view name(kept, file.size());
+  const std::string_view all(kept + file.size(), excerpts.size());
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    const Made& m = made[k];
+    const std::size_t end =
+        k + 1 < made.size() ? made[k + 1].excerpt : excerpts.size();
+    Finding& f = (m.word ? got.words : got.lines)[m.at];
+    f.file = name;
+    f.excerpt = all.substr(m.excerpt, end - m.excerpt);
+    f.fingerprint = fingerprintOf(
+        f, texts.s(m.text).substr(
+               static_cast<std::size_t>(m.found.begin),
+               static_cast<std::size_t>(m.found.end - m.found.begin)));
+  }
+}
+
+// Gathers into `got` the findings in the strings of `file`, whose source is
+// `src`, up to the first search that could not be done, which it returns.
+// Only a string with findings is followed back to the source.
+EntryFault findIn(WorkerState& state, std::string_view file,
+                  std::string_view src, const FileTexts& texts,
+                  FileOutcome& got) {
   std::vector<Match> found;
-  std::vector<std::pair<bool, std::size_t>> made;  // in words?, at
+  std::vector<Made> made;
   std::vector<SourceSpan> spans;
   std::vector<ValueRange> ranges;
+  std::string& excerpts = state.excerpts;
+  excerpts.clear();
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const EntryFault fault = worker.find(texts.s(i), found);
+    const EntryFault fault = state.worker.find(texts.s(i), found);
     if (fault) return fault;
     if (found.empty()) continue;
     // All the string's findings are followed back at once, so that a long
@@ -72,26 +111,33 @@ EntryFault findIn(MatchWorker& worker, const Matcher& matcher,
     for (std::size_t k = 0; k < found.size(); ++k) {
       const Match& m = found[k];
       const bool word = m.kind == FindingKind::kRetiredWord;
-      std::vector<Finding>& into = word ? words : lines;
-      into.push_back(findingOf(m, matcher.words(), matcher.lines(), file,
-                               matchLines[k], texts.s(i)));
-      into.back().fingerprint = fingerprintOf(
-          into.back(),
-          texts.s(i).substr(
-              static_cast<std::size_t>(m.found.begin),
-              static_cast<std::size_t>(m.found.end - m.found.begin)));
-      made.emplace_back(word, into.size() - 1);
+      std::vector<Finding>& into = word ? got.words : got.lines;
+      made.push_back({word, into.size(), i, m.found, excerpts.size()});
+      appendExcerpt(excerpts, texts.s(i), m.found.begin, m.found.end);
+      into.push_back(findingOf(m, state.entries, {}, matchLines[k], {}));
     }
   }
   if (made.empty()) return {};
+  // A result waits for the taker beside those of the other workers: it
+  // holds no room beyond its findings.
+  got.words.shrink_to_fit();
+  got.lines.shrink_to_fit();
+  keepBytes(file, excerpts, texts, made, got);
   std::vector<Placed> placed;
   for (std::size_t k = 0; k < made.size(); ++k) {
     if (spans[k].begin == spans[k].end) continue;  // not known
-    Finding& f = (made[k].first ? words : lines)[made[k].second];
+    Finding& f = (made[k].word ? got.words : got.lines)[made[k].at];
     placed.push_back({&f, {spans[k].begin}, {spans[k].end}});
   }
   placeFindings(src, placed);
   return {};
+}
+
+// Gives back the memory of a worker's excerpts after a file with many.
+void trimExcerpts(WorkerState& state) {
+  if (state.excerpts.capacity() > kKeptBytes) {
+    std::string().swap(state.excerpts);
+  }
 }
 
 }  // namespace
@@ -126,19 +172,21 @@ FileOutcome checkFile(SelectedFile& file, WorkerState& state) {
     if (!err) {
       got.strings = static_cast<std::int64_t>(state.texts.size());
       const EntryFault fault =
-          findIn(state.worker, state.matcher, file.rel, state.buffer.view(),
-                 state.texts, got.words, got.lines);
+          findIn(state, file.rel, state.buffer.view(), state.texts, got);
       if (fault) err = entryError(fault, state.entryLines, EntryStep::kSearch);
     }
     state.buffer.giveBack();
     state.keepBuffer();
     state.texts.trim(kKeptBytes);
+    trimExcerpts(state);
     got.err = std::move(err);
   } catch (const std::bad_alloc&) {
     state.buffer.giveBack();
     state.buffer.trim(0);
     state.keepBuffer();
     state.texts.trim(0);
+    std::string().swap(state.excerpts);
+    got.bytes.reset();
     std::vector<Finding>().swap(got.words);
     std::vector<Finding>().swap(got.lines);
     got.err = outOfMemoryError();

@@ -8,11 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check/check.h"
+#include "check/finding.h"
 #include "check/outcome.h"
 #include "extract/text.h"
 #include "match/matcher.h"
@@ -41,8 +43,9 @@ Error entryError(const EntryFault& fault, const EntryLines& entryLines,
 
 // What a worker keeps from file to file.
 struct WorkerState {
-  WorkerState(const Matcher& m, const EntryLines& l, MemoryBudget& b)
-      : matcher(m), worker(m), entryLines(l), budget(b) {}
+  WorkerState(const Matcher& m, const EntryViews& e, const EntryLines& l,
+              MemoryBudget& b)
+      : matcher(m), worker(m), entries(e), entryLines(l), budget(b) {}
   ~WorkerState() { budget.unkeep(keptBytes); }
   // Keeps the read buffer for the next file, grown to the largest file read
   // so far, while the budget has room for it beside what the workers hold;
@@ -61,6 +64,10 @@ struct WorkerState {
   FileTexts texts;
   const Matcher& matcher;
   MatchWorker worker;
+  // The entries as the findings name them.
+  const EntryViews& entries;
+  // The excerpts of the file's findings, before they are kept with it.
+  std::string excerpts;
   const EntryLines& entryLines;
   MemoryBudget& budget;
 };
@@ -68,8 +75,10 @@ struct WorkerState {
 // What one file came to.
 struct FileOutcome {
   std::int64_t strings = 0;
+  // The findings, whose file and excerpts view `bytes`.
   std::vector<Finding> words;
   std::vector<Finding> lines;
+  std::unique_ptr<char[]> bytes;
   Error err;        // the file's fault
   std::string rel;  // the file, when it has a fault
 };

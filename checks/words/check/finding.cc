@@ -4,6 +4,9 @@
 #include "check/finding.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <unordered_map>
 
 #include "messages/messages.h"
 #include "platform/bytes.h"
@@ -31,17 +34,24 @@ std::int64_t lineOfMatch(std::int64_t line, std::string_view s,
                            '\n');
 }
 
-std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to) {
+void appendExcerpt(std::string& out, std::string_view s, std::int64_t from,
+                   std::int64_t to) {
   const std::int64_t start = clampOffset(from - kExcerptReach, s.size());
   const std::int64_t end =
       std::max(start, clampOffset(to + kExcerptReach, s.size()));
   const std::string_view window = s.substr(
       static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-  std::string out;
+  bool first = true;
   for (std::string_view field : splitFields(window)) {
-    if (!out.empty()) out += ' ';
+    if (!first) out += ' ';
     out += field;
+    first = false;
   }
+}
+
+std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to) {
+  std::string out;
+  appendExcerpt(out, s, from, to);
   return out;
 }
 
@@ -67,38 +77,133 @@ std::vector<std::int64_t> linesOfMatches(std::int64_t line, std::string_view s,
   return lines;
 }
 
-Finding findingOf(const Match& match, const std::vector<std::string>& words,
-                  const std::vector<retiredLine>& lines, std::string_view file,
-                  std::int64_t matchLine, std::string_view s) {
+EntryViews keepEntries(FindingStore& store,
+                       const std::vector<std::string>& words,
+                       const std::vector<retiredLine>& lines) {
+  EntryViews entries;
+  entries.words.reserve(words.size());
+  for (const std::string& w : words) entries.words.push_back(store.keep(w));
+  entries.lines.reserve(lines.size());
+  for (const retiredLine& l : lines) {
+    entries.lines.push_back({store.keep(l.daemon), store.keep(l.command)});
+  }
+  return entries;
+}
+
+Finding findingOf(const Match& match, const EntryViews& entries,
+                  std::string_view file, std::int64_t matchLine,
+                  std::string_view excerpt) {
   Finding f;
   f.kind = match.kind;
   f.file = file;
   f.line = matchLine;
-  f.excerpt = excerpt(s, match.found.begin, match.found.end);
+  f.excerpt = excerpt;
   if (match.kind == FindingKind::kRetiredWord) {
-    f.word = words[match.entry];
-    f.message = wordFindingLine(f.file, f.line, f.word, f.excerpt);
+    f.word = entries.words[match.entry];
   } else {
-    const retiredLine& l = lines[match.entry];
-    f.daemon = l.daemon;
-    f.command = l.command;
-    f.message =
-        daemonFindingLine(f.file, f.line, l.daemon, l.command, f.excerpt);
+    f.daemon = entries.lines[match.entry].daemon;
+    f.command = entries.lines[match.entry].command;
   }
   return f;
 }
 
+namespace {
+
+// The finding line of `f`, as the check prints it.
+std::string lineOf(const Finding& f) {
+  if (f.kind == FindingKind::kRetiredWord) {
+    return wordFindingLine(f.file, f.line, f.word, f.excerpt);
+  }
+  return daemonFindingLine(f.file, f.line, f.daemon, f.command, f.excerpt);
+}
+
+// What follows "FILE:LINE: " in the finding line of `f`, behind the same
+// ":0: " for every finding.
+std::string tailOf(const Finding& f) {
+  Finding bare = f;
+  bare.file = {};
+  bare.line = 0;
+  return lineOf(bare);
+}
+
+// Returns true iff "A:" is before "B:" in byte order, A and B the decimal
+// forms of `a` and `b`. REQUIRES: a != b, so that neither is a prefix of
+// the other and the bytes after it do not count.
+bool lineNumberBefore(std::int64_t a, std::int64_t b) {
+  std::array<char, 24> x{}, y{};
+  char* xEnd = std::to_chars(x.data(), x.data() + x.size() - 1, a).ptr;
+  char* yEnd = std::to_chars(y.data(), y.data() + y.size() - 1, b).ptr;
+  *xEnd++ = ':';
+  *yEnd++ = ':';
+  return std::string_view(x.data(), static_cast<std::size_t>(xEnd - x.data())) <
+         std::string_view(y.data(), static_cast<std::size_t>(yEnd - y.data()));
+}
+
+// Puts findings[order[k]] at k for every k, moving each finding once round
+// the cycles of `order`, which it leaves as 0, 1, 2, ...
+void applyOrder(std::vector<Finding>& findings,
+                std::vector<std::uint32_t>& order) {
+  for (std::uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    const Finding held = findings[start];
+    std::uint32_t k = start;
+    while (order[k] != start) {
+      const std::uint32_t from = order[k];
+      findings[k] = findings[from];
+      order[k] = k;
+      k = from;
+    }
+    findings[k] = held;
+    order[k] = k;
+  }
+}
+
+}  // namespace
+
 void sortFindings(std::vector<Finding>& findings) {
-  // std::string compares its bytes as unsigned char, the byte order wanted.
-  std::stable_sort(
-      findings.begin(), findings.end(),
-      [](const Finding& a, const Finding& b) { return a.message < b.message; });
+  if (findings.size() < 2) return;
+  // Each distinct file once, as its finding lines begin: "FILE:", escaped.
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::vector<std::string> heads;
+  std::vector<std::uint32_t> fileOf(findings.size());
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const std::string_view file = findings[i].file;
+    if (i > 0 && file.data() == findings[i - 1].file.data() &&
+        file.size() == findings[i - 1].file.size()) {
+      fileOf[i] = fileOf[i - 1];
+      continue;
+    }
+    const auto [at, added] =
+        ids.try_emplace(file, static_cast<std::uint32_t>(heads.size()));
+    if (added) heads.push_back(escapeControls(file) + ":");
+    fileOf[i] = at->second;
+  }
+  std::vector<std::uint32_t> order(findings.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  // std::string and std::string_view compare their bytes as unsigned
+  // char, the byte order wanted.
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    const Finding& x = findings[a];
+    const Finding& y = findings[b];
+    if (fileOf[a] != fileOf[b]) {
+      const std::string_view hx = heads[fileOf[a]];
+      const std::string_view hy = heads[fileOf[b]];
+      const std::size_t common = std::min(hx.size(), hy.size());
+      const int c = hx.substr(0, common).compare(hy.substr(0, common));
+      if (c != 0) return c < 0;
+      return lineOf(x) < lineOf(y);  // one file's name begins the other's
+    }
+    if (x.line != y.line) return lineNumberBefore(x.line, y.line);
+    return tailOf(x) < tailOf(y);
+  };
+  std::stable_sort(order.begin(), order.end(), before);
+  applyOrder(findings, order);
 }
 
 std::vector<std::string> findingLines(const std::vector<Finding>& findings) {
   std::vector<std::string> lines;
   lines.reserve(findings.size());
-  for (const Finding& f : findings) lines.push_back(f.message);
+  for (const Finding& f : findings) lines.push_back(lineOf(f));
   return lines;
 }
 

@@ -1,7 +1,8 @@
 // A finding made whole from what a matcher found in one string of a record:
 // the line of the match, the excerpt round it and the finding line, in one
 // place for the check and for both checks over a list of strings. The
-// order of findings is that of their finding lines, as the user sees them.
+// order of findings is that of their finding lines, as the user sees them,
+// though the lines themselves are made only where they are printed.
 #ifndef WORDS_CHECK_FINDING_H_
 #define WORDS_CHECK_FINDING_H_
 
@@ -38,16 +39,40 @@ std::vector<std::int64_t> linesOfMatches(std::int64_t line, std::string_view s,
 // REQUIRES: 0 <= from <= to <= s.size() (offsets outside are clamped).
 std::string excerpt(std::string_view s, std::int64_t from, std::int64_t to);
 
-// Returns the finding of `match` in the string `s` of `file`, on the line
-// `matchLine` (see linesOfMatches): the entry as listed (match.entry
-// indexes `words` or `lines`, by its kind), the excerpt round the found
-// part and the finding line.
-Finding findingOf(const Match& match, const std::vector<std::string>& words,
-                  const std::vector<retiredLine>& lines, std::string_view file,
-                  std::int64_t matchLine, std::string_view s);
+// Appends excerpt(s, from, to) to `out`.
+void appendExcerpt(std::string& out, std::string_view s, std::int64_t from,
+                   std::int64_t to);
+
+// The entries of both lists as findings name them: views of their copies
+// in a store, by their index in the list.
+struct EntryViews {
+  struct Line {
+    std::string_view daemon;
+    std::string_view command;
+  };
+  std::vector<std::string_view> words;
+  std::vector<Line> lines;
+};
+
+// Returns the views of `words` and `lines` as kept by `store`.
+EntryViews keepEntries(FindingStore& store,
+                       const std::vector<std::string>& words,
+                       const std::vector<retiredLine>& lines);
+
+// Returns the finding of `match` in `file`, on the line `matchLine` (see
+// linesOfMatches), with the excerpt `excerpt` round the found part: the
+// entry as listed (match.entry indexes `entries.words` or `entries.lines`,
+// by its kind). The finding views `file`, `excerpt` and the entry's bytes.
+Finding findingOf(const Match& match, const EntryViews& entries,
+                  std::string_view file, std::int64_t matchLine,
+                  std::string_view excerpt);
 
 // Sorts findings by their finding lines in ascending byte order (a line
-// before any longer line that begins with it).
+// before any longer line that begins with it), findings of equal lines in
+// the order they came. The lines are compared by their parts, and made
+// whole only where their files' parts cannot tell them apart (a file that
+// begins with another's name and a colon), or for the tails of two
+// findings on the same line of one file.
 void sortFindings(std::vector<Finding>& findings);
 
 // Returns the finding lines of `findings`, in their order.

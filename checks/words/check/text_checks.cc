@@ -26,19 +26,27 @@ void searchEach(const std::vector<std::string>& words, std::string_view s,
   }
 }
 
-// The findings of both lists over `texts`, sorted.
+// The findings of both lists over `texts`, sorted, in `wordFindings` and
+// `lineFindings`, which share one store.
 void findAll(const std::vector<std::string>& words,
              const std::vector<retiredLine>& lines,
              const std::vector<text>& texts, MatchStrategy strategy,
-             std::vector<Finding>& wordFindings,
-             std::vector<Finding>& lineFindings) {
+             Findings& wordFindings, Findings& lineFindings) {
+  auto store = std::make_shared<FindingStore>();
+  const EntryViews entries = keepEntries(*store, words, lines);
   std::vector<Match> found;
+  std::string shown;
   const auto take = [&](const text& t) {
+    if (found.empty()) return;
     const std::vector<std::int64_t> at = linesOfMatches(t.line, t.s, found);
+    const std::string_view file = store->keep(t.file.str());
     for (std::size_t k = 0; k < found.size(); ++k) {
       const Match& m = found[k];
+      shown.clear();
+      appendExcerpt(shown, t.s, m.found.begin, m.found.end);
       (m.kind == FindingKind::kRetiredWord ? wordFindings : lineFindings)
-          .push_back(findingOf(m, words, lines, t.file.str(), at[k], t.s));
+          .list.push_back(
+              findingOf(m, entries, file, at[k], store->keep(shown)));
     }
   };
   if (strategy == MatchStrategy::kPrefiltered) {
@@ -58,36 +66,38 @@ void findAll(const std::vector<std::string>& words,
       take(t);
     }
   }
-  sortFindings(wordFindings);
-  sortFindings(lineFindings);
+  sortFindings(wordFindings.list);
+  sortFindings(lineFindings.list);
+  wordFindings.store = store;
+  lineFindings.store = store;
 }
 
 }  // namespace
 
-std::vector<Finding> findRetiredWords(const std::vector<std::string>& words,
-                                      const std::vector<text>& texts,
-                                      MatchStrategy strategy) {
-  std::vector<Finding> found, none;
+Findings findRetiredWords(const std::vector<std::string>& words,
+                          const std::vector<text>& texts,
+                          MatchStrategy strategy) {
+  Findings found, none;
   findAll(words, {}, texts, strategy, found, none);
   return found;
 }
 
 std::vector<std::string> check(const std::vector<std::string>& words,
                                const std::vector<text>& texts) {
-  return findingLines(findRetiredWords(words, texts));
+  return findingLines(findRetiredWords(words, texts).list);
 }
 
-std::vector<Finding> findDaemonsLines(const std::vector<retiredLine>& lines,
-                                      const std::vector<text>& texts,
-                                      MatchStrategy strategy) {
-  std::vector<Finding> none, found;
+Findings findDaemonsLines(const std::vector<retiredLine>& lines,
+                          const std::vector<text>& texts,
+                          MatchStrategy strategy) {
+  Findings none, found;
   findAll({}, lines, texts, strategy, none, found);
   return found;
 }
 
 std::vector<std::string> checkLines(const std::vector<retiredLine>& lines,
                                     const std::vector<text>& texts) {
-  return findingLines(findDaemonsLines(lines, texts));
+  return findingLines(findDaemonsLines(lines, texts).list);
 }
 
 }  // namespace words

@@ -26,10 +26,11 @@ enum class MatchStrategy {
 // lines: for each word and text at most one, at the word's first match,
 // with the finding line "FILE:LINE: %q is retired — in %q" (the word as
 // listed, the excerpt). A word listed twice gives its findings twice.
-// Empty when nothing is found. Changes neither input.
-std::vector<Finding> findRetiredWords(
-    const std::vector<std::string>& words, const std::vector<text>& texts,
-    MatchStrategy strategy = MatchStrategy::kPrefiltered);
+// Empty when nothing is found. Changes neither input, and the findings
+// view neither: their bytes are kept with them.
+Findings findRetiredWords(const std::vector<std::string>& words,
+                          const std::vector<text>& texts,
+                          MatchStrategy strategy = MatchStrategy::kPrefiltered);
 
 // Returns the finding lines of findRetiredWords(words, texts).
 std::vector<std::string> check(const std::vector<std::string>& words,
@@ -40,10 +41,11 @@ std::vector<std::string> check(const std::vector<std::string>& words,
 // finding line "FILE:LINE: `D C` is a daemon's line — the operator types
 // `qir …` (kelda/hq ADR 0272) — in %q" (daemon and command as listed, one
 // blank between them; the excerpt). A record listed twice gives its findings
-// twice. Empty when nothing is found. Changes neither input.
-std::vector<Finding> findDaemonsLines(
-    const std::vector<retiredLine>& lines, const std::vector<text>& texts,
-    MatchStrategy strategy = MatchStrategy::kPrefiltered);
+// twice. Empty when nothing is found. Changes neither input, nor do the
+// findings view it.
+Findings findDaemonsLines(const std::vector<retiredLine>& lines,
+                          const std::vector<text>& texts,
+                          MatchStrategy strategy = MatchStrategy::kPrefiltered);
 
 // Returns the finding lines of findDaemonsLines(lines, texts).
 std::vector<std::string> checkLines(const std::vector<retiredLine>& lines,

@@ -70,11 +70,11 @@ Input consume(FuzzedDataProvider& in) {
 }
 
 // Checks the findings of one matcher.
-void checkFindings(const Input& input, const std::vector<Finding>& findings) {
-  const std::vector<std::string> lines = findingLines(findings);
+void checkFindings(const Input& input, const Findings& findings) {
+  const std::vector<std::string> lines = findingLines(findings.list);
   FUZZ_CHECK(std::is_sorted(lines.begin(), lines.end()), "sorted by bytes");
   for (const Finding& f : findings) {
-    const text& t = input.texts[std::stoul(f.file.substr(2))];
+    const text& t = input.texts[std::stoul(std::string(f.file.substr(2)))];
     if (t.line > 0) {
       const auto feeds = std::count(t.s.begin(), t.s.end(), '\n');
       FUZZ_CHECK(f.line >= t.line && f.line <= t.line + feeds,
@@ -89,12 +89,12 @@ void checkFindings(const Input& input, const std::vector<Finding>& findings) {
 // Checks both matchers: the prefiltered search against every expression
 // run over every text, and each finding's excerpt.
 void checkAgainstEachExpression(const Input& input) {
-  const std::vector<Finding> words =
+  const Findings words =
       findRetiredWords(input.words, input.texts, MatchStrategy::kPrefiltered);
   FUZZ_CHECK(words == findRetiredWords(input.words, input.texts,
                                        MatchStrategy::kStraightforward),
              "the prefilter finds the words each expression alone finds");
-  const std::vector<Finding> lines =
+  const Findings lines =
       findDaemonsLines(input.lines, input.texts, MatchStrategy::kPrefiltered);
   FUZZ_CHECK(lines == findDaemonsLines(input.lines, input.texts,
                                        MatchStrategy::kStraightforward),

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "messages/fault_lines.h"
+#include "messages/finding_lines.h"
 #include "messages/messages.h"
 #include "platform/unicode.h"
 #include "report/report.h"
@@ -31,23 +33,22 @@ constexpr ToolInfo kTool = {"0.1.0", "https://example.invalid/words"};
 
 Outcome consume(FuzzedDataProvider& in) {
   Outcome outcome;
+  outcome.store = std::make_shared<FindingStore>();
+  FindingStore& store = *outcome.store;
   const bool daemons = in.ConsumeBool();
   const int findings = in.ConsumeIntegralInRange(0, 6);
   for (int i = 0; i < findings; ++i) {
     Finding f;
     f.kind = daemons ? FindingKind::kDaemonsLine : FindingKind::kRetiredWord;
-    f.file = "modules/" + in.ConsumeRandomLengthString(60);
+    f.file = store.keep("modules/" + in.ConsumeRandomLengthString(60));
     f.line = in.ConsumeIntegralInRange<std::int64_t>(0, 1000000);
     if (daemons) {
-      f.daemon = in.ConsumeRandomLengthString(20);
-      f.command = in.ConsumeRandomLengthString(20);
+      f.daemon = store.keep(in.ConsumeRandomLengthString(20));
+      f.command = store.keep(in.ConsumeRandomLengthString(20));
     } else {
-      f.word = in.ConsumeRandomLengthString(20);
+      f.word = store.keep(in.ConsumeRandomLengthString(20));
     }
-    f.excerpt = in.ConsumeRandomLengthString(200);
-    f.message = daemons ? daemonFindingLine(f.file, f.line, f.daemon, f.command,
-                                            f.excerpt)
-                        : wordFindingLine(f.file, f.line, f.word, f.excerpt);
+    f.excerpt = store.keep(in.ConsumeRandomLengthString(200));
     outcome.findings.push_back(std::move(f));
   }
   outcome.words = in.ConsumeIntegralInRange<std::int64_t>(1, 1000);
@@ -140,7 +141,7 @@ void checkGithubCommand(const Finding& f, std::string_view line) {
 // Checks that `value` is a string, and that it is `want` when `want` is
 // valid UTF-8, which the writer keeps byte for byte (other bytes become
 // U+FFFD).
-void checkText(const JsonValue* value, const std::string& want) {
+void checkText(const JsonValue* value, std::string_view want) {
   FUZZ_CHECK(value != nullptr && value->kind == JsonValue::Kind::kString,
              "a string member is there");
   if (isValidUtf8(want)) {
@@ -160,7 +161,7 @@ void checkJson(const Outcome& outcome) {
   for (std::size_t i = 0; i < outcome.findings.size(); ++i) {
     const JsonValue& got = findings->elements[i];
     checkText(member(got, "file"), outcome.findings[i].file);
-    checkText(member(got, "message"), outcome.findings[i].message);
+    checkText(member(got, "message"), findingLine(outcome.findings[i]));
     const JsonValue* line = member(got, "line");
     FUZZ_CHECK(line != nullptr && line->number == static_cast<double>(
                                                       outcome.findings[i].line),
@@ -181,7 +182,7 @@ void checkSarif(const Outcome& outcome) {
     const JsonValue& got = results->elements[i];
     const JsonValue* message = member(got, "message");
     FUZZ_CHECK(message != nullptr, "a result has a message");
-    checkText(member(*message, "text"), outcome.findings[i].message);
+    checkText(member(*message, "text"), findingLine(outcome.findings[i]));
     const JsonValue* locations = member(got, "locations");
     FUZZ_CHECK(locations != nullptr && locations->elements.size() == 1,
                "a result has one location");
@@ -231,7 +232,7 @@ void checkReports(const Outcome& outcome) {
   checkLineForm(outcome, text);
   const std::vector<std::string_view> textLines = linesOf(text);
   for (std::size_t i = 0; i < outcome.findings.size(); ++i) {
-    FUZZ_CHECK(textLines[i] == outcome.findings[i].message,
+    FUZZ_CHECK(textLines[i] == findingLine(outcome.findings[i]),
                "the text form's lines are the finding lines");
   }
   const std::string github = reportOf(Format::kGithub, outcome);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "messages/fault_lines.h"
+#include "messages/finding_lines.h"
 #include "messages/messages.h"
 #include "messages/usage.h"
 #include "platform/ascii.h"
@@ -116,26 +117,20 @@ void PieceWriter::flush() {
 
 std::string shownFile(const ReportOptions& options, std::string_view root,
                       const Finding& finding) {
-  return options.pathsFromRoot ? joinPath({root, finding.file}) : finding.file;
+  return options.pathsFromRoot ? joinPath({root, finding.file})
+                               : std::string(finding.file);
 }
 
 std::string shownLine(const ReportOptions& options, std::string_view root,
                       const Finding& f, ColumnChoice column,
                       Colouring colouring) {
   const bool placed = column == ColumnChoice::kColumn && f.startLine > 0;
-  const std::string file = shownFile(options, root, f);
-  if (colouring == Colouring::kPlain && !placed && file == f.file) {
-    return f.message;
-  }
   const Palette& colours =
       colouring == Colouring::kPlain ? kNoColours : kTerminalColours;
   const std::int64_t line = placed ? f.startLine : f.line;
   const std::int64_t at = placed ? f.startColumn : 0;
-  if (f.kind == FindingKind::kRetiredWord) {
-    return wordFindingLine(file, line, f.word, f.excerpt, colours, at);
-  }
-  return daemonFindingLine(file, line, f.daemon, f.command, f.excerpt, colours,
-                           at);
+  if (!options.pathsFromRoot) return findingLine(f, f.file, line, colours, at);
+  return findingLine(f, shownFile(options, root, f), line, colours, at);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "check/check.h"
 #include "check/lists.h"
 #include "check/text_checks.h"
+#include "messages/finding_lines.h"
 #include "messages/messages.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -45,20 +46,19 @@ RunOutput checkInTurn(const std::string& root) {
     return {};
   });
   if (walkErr) return fault(walkErr.message());
-  const auto print = [&](const std::vector<Finding>& findings,
-                         const std::string& summary) {
+  const auto print = [&](const Findings& findings, const std::string& summary) {
     got.status = 1;
-    for (const Finding& f : findings) got.out += f.message + "\n";
+    for (const Finding& f : findings) got.out += findingLine(f) + "\n";
     got.out += summary + "\n";
     return got;
   };
-  const std::vector<Finding> found =
+  const Findings found =
       findRetiredWords(words, texts, MatchStrategy::kStraightforward);
   if (!found.empty()) return print(found, wordSummary(found.size()));
   auto [lines, linesErr] = readLines(joinPath({root, "retired-lines"}));
   if (linesErr) return fault(linesErr.message());
   if (lines.empty()) return fault(kNoLineMessage);
-  const std::vector<Finding> shown =
+  const Findings shown =
       findDaemonsLines(lines, texts, MatchStrategy::kStraightforward);
   if (!shown.empty()) return print(shown, daemonSummary(shown.size()));
   got.status = 0;

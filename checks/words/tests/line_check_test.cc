@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
 #include "check/text_checks.h"
 #include "platform/quote.h"
 
@@ -172,21 +173,17 @@ TEST(LineCheckTest, CheckLinesGivesOneSortedLinePerRecordAndText) {
 }
 
 TEST(LineCheckTest, AFindingCarriesTheDaemonAndTheCommand) {
-  const std::vector<Finding> got =
+  const Findings got =
       findDaemonsLines({kPush}, {{"m/a.go", 3, "say\n`trel-controller push`"}});
   ASSERT_EQ(got.size(), 1u);
-  const Finding want = {FindingKind::kDaemonsLine,
-                        "m/a.go",
-                        4,
-                        "",
-                        "trel-controller",
-                        "push",
-                        "say `trel-controller push`",
-                        "m/a.go:4: `trel-controller push` is a daemon's line "
-                        "\u2014 the operator types "
-                        "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"say "
-                        "`trel-controller push`\""};
+  const Finding want = {
+      FindingKind::kDaemonsLine,   "m/a.go", 4, "", "trel-controller", "push",
+      "say `trel-controller push`"};
   EXPECT_EQ(got[0], want);
+  EXPECT_EQ(findingLines(got.list)[0],
+            "m/a.go:4: `trel-controller push` is a daemon's line \u2014 the "
+            "operator types `qir \u2026` (kelda/hq ADR 0272) \u2014 in \"say "
+            "`trel-controller push`\"");
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(MatcherTest, EntriesWithoutAKeyAreSearchedEverywhere) {
        {MatchStrategy::kPrefiltered, MatchStrategy::kStraightforward}) {
     SCOPED_TRACE(static_cast<int>(strategy));
     EXPECT_EQ(
-        findingLines(findDaemonsLines({{"", "", false}}, texts, strategy)),
+        findingLines(findDaemonsLines({{"", "", false}}, texts, strategy).list),
         std::vector<std::string>{
             "m/a.go:1: ` ` is a daemon's line \u2014 the operator types "
             "`qir \u2026` (kelda/hq ADR 0272) \u2014 in \"( )\""});

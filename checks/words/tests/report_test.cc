@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "messages/finding_lines.h"
 #include "platform/fnv.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -96,7 +97,7 @@ TEST(ReportTest, EachFormatPrintsTheStoredReportOfTheExample) {
 // The finding line of `f` as the command prints it for `root`: its file
 // joined with the root. REQUIRES: the file has no control to escape.
 std::string namedFromHere(const std::string& root, const Finding& f) {
-  return joinPath({root, f.file}) + f.message.substr(f.file.size());
+  return joinPath({root, f.file}) + findingLine(f).substr(f.file.size());
 }
 
 TEST(ReportTest, TheJsonReportHoldsEveryFinding) {
@@ -115,7 +116,7 @@ TEST(ReportTest, TheJsonReportHoldsEveryFinding) {
   for (std::size_t i = 0; i < findings.elements.size(); ++i) {
     const Finding& want = outcome.findings[i];
     const JsonValue& got = findings.elements[i];
-    SCOPED_TRACE(want.message);
+    SCOPED_TRACE(findingLine(want));
     EXPECT_EQ(follow(got, {"kind"}).string, "retired-word");
     EXPECT_EQ(follow(got, {"file"}).string, want.file);
     EXPECT_EQ(follow(got, {"line"}).number, static_cast<double>(want.line));
@@ -157,7 +158,7 @@ TEST(ReportTest, TheSarifLogHasItsRulesAndOneResultPerFinding) {
   for (std::size_t i = 0; i < results.elements.size(); ++i) {
     const Finding& want = outcome.findings[i];
     const JsonValue& got = results.elements[i];
-    SCOPED_TRACE(want.message);
+    SCOPED_TRACE(findingLine(want));
     EXPECT_EQ(follow(got, {"ruleId"}).string, "retired-word");
     EXPECT_EQ(follow(got, {"ruleIndex"}).number, 0);
     EXPECT_EQ(follow(got, {"message", "text"}).string,

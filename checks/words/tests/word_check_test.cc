@@ -316,20 +316,16 @@ TEST(WordCheckTest, CheckGivesOneSortedLinePerWordAndText) {
 }
 
 TEST(WordCheckTest, AFindingCarriesWhatItFound) {
-  const std::vector<Finding> got = findRetiredWords(
+  const Findings got = findRetiredWords(
       {"control plane"}, {{"m/a.ts", 4, "say\nthe  control planes"}});
   ASSERT_EQ(got.size(), 1u);
-  const Finding want = {
-      FindingKind::kRetiredWord,
-      "m/a.ts",
-      5,
-      "control plane",
-      "",
-      "",
-      "say the control planes",
-      "m/a.ts:5: \"control plane\" is retired \u2014 in \"say the control "
-      "planes\""};
+  const Finding want = {FindingKind::kRetiredWord, "m/a.ts", 5,
+                        "control plane",           "",       "",
+                        "say the control planes"};
   EXPECT_EQ(got[0], want);
+  EXPECT_EQ(findingLines(got.list)[0],
+            "m/a.ts:5: \"control plane\" is retired \u2014 in \"say the "
+            "control planes\"");
 }
 
 }  // namespace

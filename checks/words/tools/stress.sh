@@ -1153,9 +1153,10 @@ manyFindings() {
 
 # A million findings in each format: status 1, every finding there (each
 # form counted by what it writes once per finding) and the summary last,
-# within the memory the findings themselves take. Each form is written as
-# it is formed, so no form takes more than the text form; the findings are
-# about 590 MB of it today.
+# within 300 MB. Each form is written as it is formed, so no form takes
+# more than the text form; the findings keep their fields only (views of
+# each file's name and excerpts, kept once), and their lines are made as
+# they are printed: about 200 MB in all.
 case_manyFindings() {
   local root=$tmp/many format status count want=1000000
   local -A per=([text]='^modules/f' [github]='^::error file='
@@ -1178,7 +1179,7 @@ case_manyFindings() {
         echo "the summary is not the last line" >>"$tmp/io/err"
     fi
     : >"$tmp/io/out"
-    report "a million findings, $format" 1 "$status" 60 640 "" ""
+    report "a million findings, $format" 1 "$status" 60 300 "" ""
   done
   rm -rf "$root"
 }
