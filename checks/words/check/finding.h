@@ -1,6 +1,6 @@
 // A finding made whole from what a matcher found in one string of a record:
-// the line of the match, the excerpt round it and the finding line, in one
-// place for the check and for both checks over a list of strings. The
+// the line of the match, the excerpt round it and the entry as listed, in
+// one place for the check and for both checks over a list of strings. The
 // order of findings is that of their finding lines, as the user sees them,
 // though the lines themselves are made only where they are printed.
 #ifndef WORDS_CHECK_FINDING_H_

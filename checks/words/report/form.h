@@ -57,7 +57,7 @@ std::string shownFile(const ReportOptions& options, std::string_view root,
 
 // Returns the finding line of `finding` as the report of `root` shows it:
 // named by shownFile, by its place in the file when `column` (and the
-// place is known), and coloured with `colouring`. The finding's own line
+// place is known), and coloured with `colouring`: findingLine(finding)
 // when none of these changes it.
 enum class ColumnChoice { kLineOnly, kColumn };
 std::string shownLine(const ReportOptions& options, std::string_view root,
