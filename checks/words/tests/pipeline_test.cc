@@ -16,6 +16,7 @@
 #include "check/check.h"
 #include "lang/json/writer.h"
 #include "match/patterns.h"
+#include "messages/finding_lines.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/quote.h"
@@ -240,6 +241,12 @@ bool findsAllOf(const Regex& expression, std::string_view text) {
          spans[1].end == static_cast<std::int64_t>(text.size());
 }
 
+// The record of the daemon's line that `f` found, with or without its
+// argument.
+retiredLine lineOf(const Finding& f, bool withArgument) {
+  return {std::string(f.daemon), std::string(f.command), withArgument};
+}
+
 // Expects the source at each finding's place in the check of `root`, with
 // its escapes resolved, to be what the finding's entry finds there, as
 // the matcher finds it (folding case, a plural, any white space between
@@ -247,17 +254,16 @@ bool findsAllOf(const Regex& expression, std::string_view text) {
 void expectFindingsWhereTheySay(const std::string& root) {
   const Outcome outcome = evaluate(root);
   for (const Finding& f : outcome.findings) {
-    SCOPED_TRACE(f.message);
+    SCOPED_TRACE(findingLine(f));
     auto [src, err] = readFile(joinPath({root, f.file}));
     ASSERT_FALSE(err) << err.message();
     const std::string written =
         textAt(src, f.startLine, f.startColumn, f.endLine, f.endColumn);
     const std::string text = unescaped(written, literalRulesOf(f.file));
-    const bool found =
-        f.kind == FindingKind::kRetiredWord
-            ? findsAllOf(pattern(f.word), text)
-            : findsAllOf(linePattern({f.daemon, f.command, false}), text) ||
-                  findsAllOf(linePattern({f.daemon, f.command, true}), text);
+    const bool found = f.kind == FindingKind::kRetiredWord
+                           ? findsAllOf(pattern(f.word), text)
+                           : findsAllOf(linePattern(lineOf(f, false)), text) ||
+                                 findsAllOf(linePattern(lineOf(f, true)), text);
     EXPECT_TRUE(found) << "written " << quote(written) << ", read "
                        << quote(text);
   }
