@@ -77,6 +77,9 @@ void sortFindings(std::vector<Finding>& findings);
 
 // Returns the finding lines of `findings`, in their order.
 std::vector<std::string> findingLines(const std::vector<Finding>& findings);
+inline std::vector<std::string> findingLines(const Findings& findings) {
+  return findingLines(findings.list);
+}
 
 }  // namespace words
 
