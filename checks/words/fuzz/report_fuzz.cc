@@ -3,11 +3,14 @@
 // faults with random messages. Every form must keep what it promises: the
 // JSON and SARIF documents read back with one entry per finding that holds
 // its file, line and finding line; the text and GitHub forms are exactly
-// one line per finding and the summary, and a fault exactly one line on
-// standard error (and a document that reads back in JSON and SARIF); no
+// one line per finding and the summary (and the baseline's line after it
+// when there was one), and a fault exactly one line on standard error (and
+// a document that reads back in JSON and SARIF); no
 // line holds a raw control (a byte below 0x20 other than the line feed
 // that ends it, DEL, a C1 or a bidirectional control); and each GitHub
-// command has exactly its file=, line= and title= properties.
+// command has exactly its file=, line= and title= properties. Read back as
+// a baseline, the JSON report and the SARIF log give every finding's
+// fingerprint, in order.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -23,6 +26,7 @@
 #include "messages/finding_lines.h"
 #include "messages/messages.h"
 #include "platform/unicode.h"
+#include "report/baseline.h"
 #include "report/report.h"
 #include "testing/json_tree.h"
 
@@ -49,6 +53,7 @@ Outcome consume(FuzzedDataProvider& in) {
       f.word = store.keep(in.ConsumeRandomLengthString(20));
     }
     f.excerpt = store.keep(in.ConsumeRandomLengthString(200));
+    f.fingerprint = in.ConsumeIntegral<std::uint64_t>();
     outcome.findings.push_back(std::move(f));
   }
   outcome.words = in.ConsumeIntegralInRange<std::int64_t>(1, 1000);
@@ -57,6 +62,11 @@ Outcome consume(FuzzedDataProvider& in) {
   }
   outcome.strings = in.ConsumeIntegralInRange<std::int64_t>(0, 1000000);
   outcome.files = in.ConsumeIntegralInRange<std::int64_t>(0, 100000);
+  if (in.ConsumeBool()) {
+    outcome.baseline =
+        BaselineCounts{in.ConsumeIntegralInRange<std::int64_t>(0, 1000000),
+                       in.ConsumeIntegralInRange<std::int64_t>(0, 1000000)};
+  }
   if (findings > 0) {
     outcome.status = 1;
   } else if (in.ConsumeBool()) {
@@ -107,12 +117,16 @@ std::vector<std::string_view> linesOf(std::string_view report) {
 
 void checkLineForm(const Outcome& outcome, std::string_view report) {
   const std::vector<std::string_view> lines = linesOf(report);
-  FUZZ_CHECK(lines.size() == outcome.findings.size() + 1,
-             "one line per finding and the summary");
+  const std::size_t after = outcome.baseline ? 1 : 0;
+  FUZZ_CHECK(lines.size() == outcome.findings.size() + 1 + after,
+             "one line per finding, the summary and the baseline's line");
   for (std::string_view line : lines) {
     FUZZ_CHECK(!hasRawControl(line), "no raw control in a line");
   }
-  FUZZ_CHECK(lines.back() == summaryLine(outcome), "the summary comes last");
+  FUZZ_CHECK(lines[outcome.findings.size()] == summaryLine(outcome),
+             "the summary follows the findings");
+  FUZZ_CHECK(!outcome.baseline || lines.back() == baselineLine(outcome),
+             "the baseline's line comes last");
 }
 
 // Checks the properties of the GitHub command of `f`: file=, line= (only
@@ -201,6 +215,20 @@ void checkSarif(const Outcome& outcome) {
   }
 }
 
+// The fingerprints that a report of `outcome` in `format` gives back as a
+// baseline: one root's part, ".", with each finding's fingerprint in order.
+void checkBaseline(const Outcome& outcome, Format format) {
+  auto [parts, err] =
+      parseBaseline("report", reportOf(format, outcome, "", kTool));
+  FUZZ_CHECK(!err, "a report reads back as a baseline");
+  FUZZ_CHECK(parts.size() == 1 && parts[0].root == ".",
+             "a baseline has the report's one root");
+  std::vector<std::uint64_t> want;
+  for (const Finding& f : outcome.findings) want.push_back(f.fingerprint);
+  FUZZ_CHECK(parts[0].fingerprints == want,
+             "a baseline holds every finding's fingerprint, in order");
+}
+
 void checkFault(const Outcome& outcome) {
   const std::string line = faultLine("", outcome.fault);
   FUZZ_CHECK(line.find('\n') == std::string::npos && !hasRawControl(line),
@@ -243,6 +271,8 @@ void checkReports(const Outcome& outcome) {
   }
   checkJson(outcome);
   checkSarif(outcome);
+  checkBaseline(outcome, Format::kJson);
+  checkBaseline(outcome, Format::kSarif);
 }
 
 }  // namespace
