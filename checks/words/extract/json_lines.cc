@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "extract/json_forms.h"
 #include "lang/json/writer.h"
@@ -53,10 +56,26 @@ class Search {
       sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
       ++left_;
     }
+    std::size_t bits = 1024;
+    while (bits < 16 * left_) bits *= 2;
+    sketch_.assign(bits / 64, 0);
+    sketchShift_ = 64 - std::countr_zero(bits);
+    for (const Form& f : forms_.all()) {
+      if (!sought(f)) continue;
+      const std::uint64_t k = sketchKey(f.size, headAndTail(f));
+      sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
   }
 
+  // Notes that form `f` stands at `at`, as its own token does, so that the
+  // candidate there need not be hashed. REQUIRES: the calls come in
+  // ascending order of `at`; forms_.standsAt(f, src_, at).
+  void know(std::size_t at, std::size_t f) { known_.push_back({at, f}); }
+
   void run() {
+    known_.push_back({std::string_view::npos, Forms::kNone});  // a sentinel
     std::vector<std::size_t> starts;  // candidates not ended yet
+    std::size_t nextKnown = 0;
     for (std::size_t from = 0; left_ > 0;) {
       const std::size_t quote = nextQuote(from);
       if (quote == std::string_view::npos) break;
@@ -66,7 +85,11 @@ class Search {
         ++backslashes;
       }
       if (backslashes % 2 == 0) {  // unescaped: it ends the candidates
-        if (!starts.empty()) hashCandidates(starts, quote + 1);
+        if (starts.size() == 1) {
+          tryOne(starts[0], quote + 1, nextKnown);
+        } else if (!starts.empty()) {
+          hashCandidates(starts, quote + 1);
+        }
         starts.clear();
       }
       starts.push_back(quote);
@@ -75,6 +98,69 @@ class Search {
   }
 
  private:
+  struct Known {
+    std::size_t at;
+    std::size_t form;
+  };
+  // The first and last eight bytes between a candidate's quotes (all of
+  // them, twice, when there are fewer), as words.
+  struct Ends {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+  };
+
+  static Ends endsOf(std::string_view inner) {
+    Ends e;
+    if (inner.size() >= 8) {
+      std::memcpy(&e.head, inner.data(), 8);
+      std::memcpy(&e.tail, inner.data() + inner.size() - 8, 8);
+    } else {
+      std::memcpy(&e.head, inner.data(), inner.size());
+      e.tail = e.head;
+    }
+    return e;
+  }
+
+  // The ends of the bytes between the quotes of form `f`. Each character
+  // is written alone, so the first and last eight characters give them.
+  Ends headAndTail(const Form& f) const {
+    if (f.quoted) return endsOf(f.text);
+    const std::string_view t = f.text;
+    std::size_t headEnd = 0;
+    for (int n = 0; n < 8 && headEnd < t.size(); ++n) {
+      do {
+        ++headEnd;
+      } while (headEnd < t.size() && (t[headEnd] & 0xC0) == 0x80);
+    }
+    std::size_t tailBegin = t.size();
+    for (int n = 0; n < 8 && tailBegin > 0; ++n) {
+      do {
+        --tailBegin;
+      } while (tailBegin > 0 && (t[tailBegin] & 0xC0) == 0x80);
+    }
+    std::string head;
+    appendJsonStringBody(t.substr(0, headEnd), head);
+    std::string tail;
+    appendJsonStringBody(t.substr(tailBegin), tail);
+    const std::size_t inner = f.size - 2;
+    Ends e;
+    if (inner >= 8) {
+      std::memcpy(&e.head, head.data(), 8);
+      std::memcpy(&e.tail, tail.data() + tail.size() - 8, 8);
+    } else {
+      std::memcpy(&e.head, head.data(), inner);
+      e.tail = e.head;
+    }
+    return e;
+  }
+
+  // The bit of the sketch for a candidate of `size` bytes with ends `e`.
+  std::size_t sketchKey(std::size_t size, Ends e) const {
+    const std::uint64_t m =
+        (e.head * 0x9E3779B97F4A7C15u) ^ (e.tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
+    return static_cast<std::size_t>((m * 0xFF51AFD7ED558CCDu) >> sketchShift_);
+  }
+
   // Returns the offset of the first quote at or after `from`, or npos.
   std::size_t nextQuote(std::size_t from) const {
     const std::size_t at = findFirstOf<'"'>(src_, from);
@@ -84,6 +170,22 @@ class Search {
   bool hasSize(std::size_t size) const {
     return size / 64 < sizes_.size() &&
            (sizes_[size / 64] >> (size % 64) & 1) != 0;
+  }
+
+  // Tries the one candidate src_[a, end): a form known to stand there is
+  // taken as it is; any other is hashed only when its size and ends are
+  // some form's.
+  void tryOne(std::size_t a, std::size_t end, std::size_t& nextKnown) {
+    while (known_[nextKnown].at < a) ++nextKnown;
+    if (known_[nextKnown].at == a) {
+      take(forms_.all()[known_[nextKnown].form], a);
+      return;
+    }
+    const std::size_t size = end - a;
+    if (!hasSize(size)) return;
+    const std::size_t k = sketchKey(size, endsOf(src_.substr(a + 1, size - 2)));
+    if ((sketch_[k / 64] >> (k % 64) & 1) == 0) return;
+    tryCandidate(a, size, prependHash(src_.data() + a, size, 0));
   }
 
   // Tries the candidates src_[a, end) for each a of `starts` (ascending)
@@ -109,6 +211,11 @@ class Search {
     // A form found before stands there; a later candidate cannot be first.
     if (form.at != std::string_view::npos) return;
     if (!forms_.standsAt(form, src_, at)) return;
+    take(form, at);
+  }
+
+  void take(Form& form, std::size_t at) {
+    if (form.at != std::string_view::npos) return;
     form.at = at;
     --left_;
   }
@@ -116,7 +223,12 @@ class Search {
   std::string_view src_;
   Forms& forms_;
   std::vector<std::uint64_t> sizes_;  // bit n: some form has n bytes
-  std::size_t left_ = 0;              // forms in the table not found yet
+  // A filter of the forms by size and ends: a candidate whose bit is clear
+  // is no form, and is not hashed.
+  std::vector<std::uint64_t> sketch_;
+  int sketchShift_ = 0;
+  std::vector<Known> known_;  // ascending by `at`, then a sentinel
+  std::size_t left_ = 0;      // forms in the table not found yet
 };
 
 // Fills in the line of every form from where it was found.
@@ -161,7 +273,27 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   for (std::size_t i = first; i < texts.size(); ++i) {
     formOf.push_back(forms.add(forms.prepare(texts.s(i))));
   }
-  Search(src, forms).run();
+  // A description read from its own token most often stands there as it is
+  // written; such a token need not be hashed again.
+  std::vector<std::pair<std::size_t, std::size_t>> known;
+  for (std::size_t i = 0; i < formOf.size(); ++i) {
+    const std::span<const Piece> pieces = texts.pieces(first + i);
+    if (pieces.empty() || pieces[0].form != PieceForm::kJsonString ||
+        pieces[0].srcAt >= src.size()) {
+      continue;
+    }
+    const Form& f = forms.all()[formOf[i]];
+    if (f.alone || !f.quoted || !forms.standsAt(f, src, pieces[0].srcAt)) {
+      continue;
+    }
+    known.emplace_back(pieces[0].srcAt, formOf[i]);
+  }
+  if (!std::is_sorted(known.begin(), known.end())) {
+    std::sort(known.begin(), known.end());
+  }
+  Search search(src, forms);
+  for (const auto& [at, f] : known) search.know(at, f);
+  search.run();
   for (Form& f : forms.all()) {
     if (f.alone) f.at = forms.firstAt(f, src);
   }

@@ -99,7 +99,7 @@ class Collector : public JsonListener {
   void name(const JsonString& s) override;
   void string(const JsonString& s) override {
     if (!describedHere()) return;
-    found_.push_back(s.begin);
+    found_.push_back(s);
     ++kept_;
   }
 
@@ -131,11 +131,11 @@ class Collector : public JsonListener {
 
   std::string_view src_;
   std::vector<Frame> stack_;
-  std::vector<Yield> yields_;       // of all open objects, innermost last
-  std::string names_;               // their names, back to back
-  std::string scratch_;             // the last name decoded
-  std::vector<std::size_t> found_;  // where each description begins
-  std::size_t kept_ = 0;            // how many of found_ are not dropped
+  std::vector<Yield> yields_;      // of all open objects, innermost last
+  std::string names_;              // their names, back to back
+  std::string scratch_;            // the last name decoded
+  std::vector<JsonString> found_;  // each description's token
+  std::size_t kept_ = 0;           // how many of found_ are not dropped
   std::vector<std::pair<std::size_t, std::size_t>> dropped_;
 };
 
@@ -267,9 +267,14 @@ void Collector::emit(FileTexts& out) {
       droppedUntil = std::max(droppedUntil, dropped_[nextDrop].second);
     }
     if (i < droppedUntil) continue;
+    const JsonString& s = found_[i];
     out.begin(0);
-    out.mark(PieceForm::kJsonString, found_[i]);
-    appendJsonString(src_, found_[i], out.tail());
+    out.mark(PieceForm::kJsonString, s.begin);
+    if (s.plain) {
+      out.tail().append(src_.substr(s.begin + 1, s.end - s.begin - 2));
+    } else {
+      appendJsonString(src_, s.begin, out.tail());
+    }
   }
 }
 

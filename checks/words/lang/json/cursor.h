@@ -58,6 +58,29 @@ class JsonCursor : public Cursor {
   // `*value` unless `value` is null; then a number whose digits alone show
   // that it fits a double is not converted at all.
   Error readNumber(double* value);
+  // REQUIRES: peek() is '-' or a digit. Skips the number at pos() and
+  // returns true when it is a short integer that needs no more checks: a
+  // sign, digits without a leading zero, and a byte after them that no
+  // number holds. Else returns false and leaves pos() as it was, for
+  // readNumber, which then reads it whole.
+  bool skipShortInteger() {
+    std::size_t i = pos_ + (src_[pos_] == '-' ? 1 : 0);
+    const std::size_t digits = i;
+    if (i < src_.size() && src_[i] == '0') {
+      ++i;
+    } else {
+      while (i < src_.size() && src_[i] >= '0' && src_[i] <= '9') ++i;
+    }
+    if (i == digits || i - digits > 308) return false;
+    if (i < src_.size()) {
+      const char c = src_[i];
+      if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E') {
+        return false;
+      }
+    }
+    pos_ = i;
+    return true;
+  }
 
  private:
   Error readEscape(std::string* out, std::size_t stringAt);

@@ -93,6 +93,10 @@ Error Reader::startValue(bool& opened) {
   const std::size_t begin = in_.pos();
   Error err;
   if (c == '-' || (c >= '0' && c <= '9')) {
+    if (in_.skipShortInteger()) {
+      listener_.scalar(begin, in_.pos());
+      return {};
+    }
     err = in_.readNumber(nullptr);
   } else if (c == 't' || c == 'f' || c == 'n') {
     err = in_.readLiteral();

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -27,15 +28,11 @@ void appendJsonStringBody(std::string_view s, std::string& out) {
       "\\\"", "\\\\", "\\b",     "\\t",     "\\n",
       "\\f",  "\\r",  "\\u003c", "\\u003e", "\\u0026"};
   // ASCII from the space up (DEL too) stands unchanged but for the quote,
-  // the backslash and < > &; it is copied a run at a time.
-  const auto unchanged = [](unsigned char b) {
-    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' &&
-           b != '>' && b != '&';
-  };
+  // the backslash and < > &; it is found and copied a run at a time.
   std::size_t i = 0;
   while (i < s.size()) {
     const std::size_t runStart = i;
-    while (i < s.size() && unchanged(static_cast<unsigned char>(s[i]))) ++i;
+    i = findFirstStop<0x20, NonAscii::kStops, '"', '\\', '<', '>', '&'>(s, i);
     out.append(s.substr(runStart, i - runStart));
     if (i == s.size()) break;
     const auto b = static_cast<unsigned char>(s[i]);
