@@ -16,15 +16,21 @@ namespace words {
 namespace {
 
 // Expects findLines to agree with lineOf on every one of `strings`, and to
-// leave the line of a string before them as it was.
+// leave the line of a string before them as it was. String i is said to be
+// read from a token that begins at tokens[i], when there is such an entry
+// other than npos; a token may stand there or not.
 void expectSameLines(std::string_view src,
-                     const std::vector<std::string>& strings) {
+                     const std::vector<std::string>& strings,
+                     const std::vector<std::size_t>& tokens = {}) {
   FileTexts texts;
   texts.begin(99);
   texts.tail() += "x";
-  for (const std::string& s : strings) {
+  for (std::size_t i = 0; i < strings.size(); ++i) {
     texts.begin(-1);
-    texts.tail() += s;
+    if (i < tokens.size() && tokens[i] != std::string::npos) {
+      texts.mark(PieceForm::kJsonString, tokens[i]);
+    }
+    texts.tail() += strings[i];
   }
   findLines(src, texts, 1);
   EXPECT_EQ(texts.line(0), 99);
@@ -127,6 +133,19 @@ TEST(JsonLinesTest, OnePassAgreesWithTheSearchAloneOnRandomInput) {
       from = q + 1;
     }
     expectSameLines(src, strings);
+    // Each string said to come from a token at a quote, right or wrong,
+    // in the order of the source or not.
+    std::vector<std::size_t> quotes;
+    for (std::size_t q = src.find('"'); q != std::string::npos;
+         q = src.find('"', q + 1)) {
+      quotes.push_back(q);
+    }
+    std::vector<std::size_t> tokens;
+    for (std::size_t i = 0; i < strings.size() && !quotes.empty(); ++i) {
+      tokens.push_back(quotes[std::uniform_int_distribution<std::size_t>(
+          0, quotes.size() - 1)(gen)]);
+    }
+    expectSameLines(src, strings, tokens);
     if (HasFailure()) break;
   }
 }
