@@ -46,7 +46,8 @@ class TreeBuilder : public JsonListener {
       if (parent.kind == JsonNode::Kind::kArray) {
         v = &parent.elements.emplace_back();
       } else {
-        v = &parent.members.emplace_back(std::move(name_), JsonNode()).second;
+        v = &parent.members.emplace_back(JsonNodeMember{std::move(name_), {}})
+                 .value;
         name_.clear();
       }
     }
@@ -67,7 +68,7 @@ class TreeBuilder : public JsonListener {
 const JsonNode* JsonNode::get(std::string_view name) const {
   if (kind != Kind::kObject) return nullptr;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    if (it->first == name) return &it->second;
+    if (it->name == name) return &it->value;
   }
   return nullptr;
 }

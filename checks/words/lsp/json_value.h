@@ -16,13 +16,15 @@
 
 namespace words {
 
+struct JsonNodeMember;
+
 struct JsonNode {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   // kString: the decoded text; kNumber and kBool: the bytes as written.
   std::string text;
-  std::vector<JsonNode> elements;                         // kArray
-  std::vector<std::pair<std::string, JsonNode>> members;  // kObject
+  std::vector<JsonNode> elements;       // kArray
+  std::vector<JsonNodeMember> members;  // kObject
 
   // The member called `name` (the last of that name), or null when there
   // is none or this is no object.
@@ -38,6 +40,12 @@ struct JsonNode {
   std::optional<std::int64_t> integer() const;
   // True iff this is `true`.
   bool isTrue() const { return kind == Kind::kBool && text == "true"; }
+};
+
+// A member of an object: its name and its value.
+struct JsonNodeMember {
+  std::string name;
+  JsonNode value;
 };
 
 // Reads `src`, one JSON value, into a tree. Errors: the reader's.

@@ -52,6 +52,7 @@ std::optional<PositionEncoding> encodingNamed(std::string_view name) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  if (text.empty()) return;
   // Nearly every text ends its lines with line feeds alone: those are
   // found with memchr, and only a text with a carriage return is read a
   // byte at a time.
