@@ -185,7 +185,9 @@ Anchor anchorOf(std::string_view key) {
 }
 
 // Returns the first offset from `from` at which both bytes pass the sieve
-// and `pairAt` holds, or the size. The last bytes of a short string are
+// and `pairAt` holds, or the size; the last byte, after which the string
+// ends, only when `endsKeys` (a key of one character may end there). The
+// last bytes of a short string are
 // sieved from a copy with zeros after them, which the sieve may pass and
 // pairAt refuses.
 template <class PairAt>
@@ -193,7 +195,7 @@ template <class PairAt>
     std::string_view s, std::size_t from, const std::uint8_t* low0,
     const std::uint8_t* high0, const std::uint8_t* low1,
     const std::uint8_t* high1, std::uint8_t upper0, std::uint8_t upper1,
-    const PairAt& pairAt) {
+    bool endsKeys, const PairAt& pairAt) {
   const auto load = [](const void* p) {
     return _mm_loadu_si128(static_cast<const __m128i*>(p));
   };
@@ -222,7 +224,7 @@ template <class PairAt>
           last + static_cast<std::size_t>(std::countr_zero(mask));
       if (pairAt(at)) return at;
     }
-    return pairAt(s.size() - 1) ? s.size() - 1 : s.size();
+    return endsKeys && pairAt(s.size() - 1) ? s.size() - 1 : s.size();
   }
   alignas(16) char rest[32] = {};
   std::memcpy(rest, s.data() + i, s.size() - i);
@@ -325,7 +327,10 @@ void PrefilterAnchors::addPairs(const ByteSet& first, const ByteSet& second,
   sieveOf(0, first);
   sieveOf(1, after);
   forEachByte(classes[0], [&](unsigned a) {
-    if (oneChar) addByte(lastOfString_, static_cast<unsigned char>(a));
+    if (oneChar) {
+      addByte(lastOfString_, static_cast<unsigned char>(a));
+      endsKeys_ = true;
+    }
     forEachByte(classes[1], [&](unsigned b) {
       const unsigned pair = (a << 8) | b;
       pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
@@ -353,7 +358,7 @@ std::size_t PrefilterAnchors::ssse3Next(std::string_view s,
                                         std::size_t from) const {
 #if defined(WORDS_PREFILTER_SSSE3)
   return ssse3Sieve(s, from, low_[0].data(), high_[0].data(), low_[1].data(),
-                    high_[1].data(), upper_[0], upper_[1],
+                    high_[1].data(), upper_[0], upper_[1], endsKeys_,
                     [&](std::size_t i) { return pairAt(s, i); });
 #else
   return portableNext(s, from);

@@ -78,6 +78,7 @@ class PrefilterAnchors {
   // string's end.
   std::array<std::uint64_t, 0x81 * 256 / 64> pairs_{};
   ByteSet lastOfString_{};
+  bool endsKeys_ = false;  // lastOfString_ holds any
   // The sieve: for each of the pair's two bytes, the buckets whose anchors
   // may hold a byte of each low and high nibble (the high ones below 8),
   // and the buckets whose anchors may hold any byte from 0x80 up.
