@@ -77,7 +77,7 @@ EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
     }
     if (!spans.empty()) found_.push_back({u.kind, u.entry, spans[1]});
   }
-  if (!fault_ && matcher_.prefilter_.holdsAny(s)) scan(s);
+  if (!fault_ && matcher_.prefilter_.holdsAny(s, pace_)) scan(s);
   std::sort(found_.begin(), found_.end(), [](const Match& a, const Match& b) {
     return std::make_tuple(a.kind, a.entry, a.found.begin) <
            std::make_tuple(b.kind, b.entry, b.found.begin);
@@ -98,15 +98,14 @@ void MatchWorker::scan(std::string_view s) {
   const Prefilter& prefilter = matcher_.prefilter_;
   std::uint32_t state = Prefilter::kStart;
   bool gap = false;
-  std::size_t nextLook = 0;  // where the string may next be skipped
+  // Where the string may next be skipped.
+  std::size_t nextLook = Prefilter::firstLook(s.size(), pace_);
   for (std::size_t i = 0; i < s.size();) {
     if (state == Prefilter::kStart && i >= nextLook) {
       // No key is begun: skip to where one may begin, noting the
       // character before it as the token before.
-      std::size_t anchor;
-      const std::size_t from = prefilter.resumeAt(s, i, anchor);
+      const std::size_t from = prefilter.resumeAt(s, i, nextLook, pace_);
       if (from == s.size()) return;
-      nextLook = anchor + 1;
       if (from != i) {
         i = from;
         gap = Prefilter::isGapByte(static_cast<unsigned char>(s[i - 1]));

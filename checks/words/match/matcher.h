@@ -177,8 +177,9 @@ class MatchWorker {
   std::size_t ringMask_ = 0;
   std::size_t tokens_ = 0;
   std::vector<Match> found_;
-  EntryFault fault_;    // the search that could not be done in this string
-  bool every_ = false;  // no key is ever done: each place is decided
+  EntryFault fault_;      // the search that could not be done in this string
+  Prefilter::Pace pace_;  // how this worker's looks ahead have fared
+  bool every_ = false;    // no key is ever done: each place is decided
 };
 
 }  // namespace words

@@ -21,6 +21,13 @@ namespace {
 // Table rows, at most: beyond them, states are stored by their children.
 constexpr std::size_t kDenseBytes = std::size_t{4} << 20;
 
+// A look ahead costs about what reading this many bytes costs. When the
+// last looks, so many, gained nothing, a search reads on this many bytes
+// before it looks again.
+constexpr std::ptrdiff_t kLookCost = 16;
+constexpr std::size_t kLooksJudged = 64;
+constexpr std::size_t kQuietBytes = std::size_t{64} << 10;
+
 }  // namespace
 
 namespace {
@@ -227,11 +234,31 @@ bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
 }  // namespace
 
+std::size_t Prefilter::firstLook(std::size_t size, Pace& pace) {
+  const std::size_t first = pace.quiet_;
+  pace.quiet_ -= std::min(pace.quiet_, size);
+  return first;
+}
+
 std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
-                                std::size_t& anchor) const {
-  anchor = anchors_.next(s, from);
-  if (anchor == s.size()) return anchor;
-  return backFrom(s, from, anchor);
+                                std::size_t& nextLook, Pace& pace) const {
+  const std::size_t anchor = anchors_.next(s, from);
+  const std::size_t at =
+      anchor == s.size() ? anchor : backFrom(s, from, anchor);
+  // What the look gained: the bytes it skipped, less those that the
+  // automaton reads up to the anchor and what a look costs.
+  pace.gain_ += static_cast<std::ptrdiff_t>(at - from) -
+                static_cast<std::ptrdiff_t>(anchor - at) - kLookCost;
+  nextLook = anchor + 1;
+  if (++pace.looks_ == kLooksJudged) {
+    if (pace.gain_ < 0) {
+      nextLook += kQuietBytes;
+      pace.quiet_ = nextLook > s.size() ? nextLook - s.size() : 0;
+    }
+    pace.looks_ = 0;
+    pace.gain_ = 0;
+  }
+  return at;
 }
 
 std::size_t Prefilter::backFrom(std::string_view s, std::size_t from,
@@ -269,17 +296,12 @@ std::size_t Prefilter::charBefore(std::string_view s, std::size_t at) {
   return at - 1;  // a byte that is not valid UTF-8
 }
 
-bool Prefilter::holdsAny(std::string_view s) const {
+bool Prefilter::holdsAny(std::string_view s, Pace& pace) const {
   if (keyStates_.empty()) return false;
   std::uint32_t state = kStart;
-  std::size_t nextLook = 0;  // where the string may next be skipped
-  for (std::size_t i = 0; i < s.size();) {
-    if (state == kStart && i >= nextLook) {
-      std::size_t anchor;
-      i = resumeAt(s, i, anchor);
-      if (i == s.size()) return false;
-      nextLook = anchor + 1;
-    }
+  std::size_t nextLook = firstLook(s.size(), pace);
+  // Reads one character; returns true iff a key ends with it.
+  const auto read = [&](std::size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     std::uint32_t t;
     if (b < 0x80) {
@@ -290,8 +312,21 @@ bool Prefilter::holdsAny(std::string_view s) const {
       t = stepRune(state, foldRune(d.rune));
       i += static_cast<std::size_t>(d.size);
     }
-    if ((t & kReports) != 0) return true;
-    state = t;
+    state = t & ~kReports;
+    return (t & kReports) != 0;
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    if (i >= nextLook) {
+      i = resumeAt(s, i, nextLook, pace);
+      if (i == s.size()) return false;
+    }
+    // Up to where it may look again, then on while a key is begun.
+    for (const std::size_t to = std::min(nextLook, s.size()); i < to;) {
+      if (read(i)) return true;
+    }
+    while (i < s.size() && state != kStart) {
+      if (read(i)) return true;
+    }
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #define WORDS_MATCH_PREFILTER_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -103,14 +104,30 @@ class Prefilter {
     return nextReporting_[state];
   }
 
+  // How one searching thread paces its looks ahead. While they skip few
+  // bytes (its strings hold the keys' anchors close together) a look costs
+  // more than reading on, so then it reads on with the automaton alone for
+  // a while before it tries looking again. Each thread keeps its own.
+  class Pace {
+   private:
+    friend class Prefilter;
+    std::size_t looks_ = 0;
+    std::ptrdiff_t gain_ = 0;  // of the looks so far, in bytes
+    std::size_t quiet_ = 0;    // bytes to read on before the next look
+  };
+
+  // Returns the first offset of a string of `size` bytes at which its
+  // search may look ahead.
+  static std::size_t firstLook(std::size_t size, Pace& pace);
+
   // Returns the offset at or after `from` from which the automaton, in
   // kStart, must read `s` to find every key that begins at or after
-  // `from`; s.size() when no key does. It is a character's start, and
-  // stores in `anchor` an offset that the automaton must read past before
-  // it calls again. REQUIRES: `from` is a character's start (as decodeRune
+  // `from`; s.size() when no key does. It is a character's start. Sets
+  // `nextLook` to the offset that the automaton must read to before it
+  // calls again. REQUIRES: `from` is a character's start (as decodeRune
   // reads `s` from its start), from <= s.size().
   std::size_t resumeAt(std::string_view s, std::size_t from,
-                       std::size_t& anchor) const;
+                       std::size_t& nextLook, Pace& pace) const;
 
   // Returns the start of the character that ends right before `at`.
   // REQUIRES: `at` is a character's start, 0 < at <= s.size().
@@ -118,7 +135,11 @@ class Prefilter {
 
   // Returns true iff some key stands anywhere in `s`, read as step reads a
   // string (bytes that are not valid UTF-8 as U+FFFD).
-  bool holdsAny(std::string_view s) const;
+  bool holdsAny(std::string_view s, Pace& pace) const;
+  bool holdsAny(std::string_view s) const {
+    Pace pace;
+    return holdsAny(s, pace);
+  }
 
   // Returns the automaton's memory in bytes.
   std::size_t memoryBytes() const;

@@ -70,6 +70,23 @@ int byteWeight(unsigned char b) {
                                                                       : 20;
 }
 
+// Returns true iff text holds the letters `a` and `b` side by side often:
+// the commonest pairs of English and of code.
+bool commonPair(unsigned char a, unsigned char b) {
+  static constexpr std::string_view kPairs[] = {
+      "th", "he", "in", "er", "an", "re", "on", "at", "en", "nd", "ti", "es",
+      "or", "te", "of", "ed", "is", "it", "al", "ar", "st", "to", "nt", "ng",
+      "se", "ha", "as", "ou", "io", "le", "ve", "co", "me", "de", "hi", "ri",
+      "ro", "ic", "ne", "ea", "ra", "ce", "li", "ch", "ll", "be", "ma", "si",
+      "om", "ur", "ge", "et", "el", "ct", "pe", "ac", "ut", "un", "tr", "ue",
+      "fi", "if", "ig", "fe", "ev", "rr", "nc", "ty", "ss", "ad", "ow", "no",
+      "pr", "po", "lo", "ec", "ns", "rt", "ca", "ex", "id", "us"};
+  for (std::string_view p : kPairs) {
+    if (p[0] == a && p[1] == b) return true;
+  }
+  return false;
+}
+
 long weightOf(const ByteSet& set) {
   // Bytes from 0x80 up weigh one each.
   long w = std::popcount(set[2]) + std::popcount(set[3]);
@@ -85,6 +102,7 @@ struct KeyChar {
   ByteSet first{}, last{};
   std::size_t longest = 1;
   bool gap = false;
+  unsigned char letter = 0;  // a lower-case ASCII letter, or 0
 };
 
 std::vector<KeyChar> charsOf(std::string_view key, std::size_t most) {
@@ -100,6 +118,7 @@ std::vector<KeyChar> charsOf(std::string_view key, std::size_t most) {
       c.last = c.first;
       ++i;
     } else if (b < 0x80) {
+      if (b >= 'a' && b <= 'z') c.letter = b;
       addByte(c.first, b);
       if (b >= 'a' && b <= 'z') addByte(c.first, b - ('a' - 'A'));
       if (b == 's' || b == 'k') {
@@ -143,8 +162,9 @@ Anchor anchorOf(std::string_view key) {
     if (!chars[j].gap) reach += chars[j].longest;
     if (j > 0 && reach > kMostReach) break;
     // A pair further in costs the bytes before it at each place found.
-    const long w = weightOf(chars[j].last) * weightOf(chars[j + 1].first) *
-                   static_cast<long>(8 + j);
+    long w = weightOf(chars[j].last) * weightOf(chars[j + 1].first) *
+             static_cast<long>(8 + j);
+    if (commonPair(chars[j].letter, chars[j + 1].letter)) w *= 6;
     if (bestWeight < 0 || w < bestWeight) {
       bestWeight = w;
       best = {chars[j].last, chars[j + 1].first, false, reach};
