@@ -187,6 +187,25 @@ Form Forms::prepare(std::string_view s) {
   return form;
 }
 
+bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
+                      Form& form) {
+  if (at >= src.size() || src.size() - at < s.size() + 2) return false;
+  const std::size_t close = at + 1 + s.size();
+  if (src[at] != '"' || src[close] != '"') return false;
+  // The closing quote stops the search, so it reads no further.
+  if (findFirstStop<0x20, NonAscii::kStops, '"', '\\', '<', '>', '&'>(
+          src, at + 1) != close) {
+    return false;
+  }
+  if (src.compare(at + 1, s.size(), s) != 0) return false;
+  form = Form();
+  form.quoted = true;
+  form.text = s;
+  form.size = s.size() + 2;
+  form.hash = prependHash(src.data() + at, form.size, 0);
+  return true;
+}
+
 // Texts of the same kind have the same form iff they are equal, and the
 // forms of two kinds differ: only the other kind holds a backslash.
 std::size_t Forms::add(const Form& form) {
@@ -211,6 +230,21 @@ std::size_t Forms::add(const Form& form) {
   forms_.push_back(form);
   if (2 * ++indexed_ > table_.size()) grow();
   return forms_.size() - 1;
+}
+
+void Forms::reserve(std::size_t n) {
+  forms_.reserve(n);
+  std::size_t places = table_.size();
+  while (places < 2 * n) places *= 2;
+  if (places == table_.size()) return;
+  std::vector<Entry> old(places);
+  old.swap(table_);
+  for (const Entry& e : old) {
+    if (e.form == kNone) continue;
+    std::size_t i = slotOf(e.size, e.hash);
+    while (table_[i].form != kNone) i = (i + 1) & mask();
+    table_[i] = e;
+  }
 }
 
 void Forms::grow() {

@@ -45,9 +45,17 @@ class Forms {
  public:
   static constexpr std::size_t kNone = ~std::size_t{0};
 
+  // Makes room for `n` distinct forms, so that adding them grows nothing.
+  void reserve(std::size_t n);
   // Returns the form of `s`, hashed, not yet among the forms.
   // REQUIRES: `s` outlives this.
   Form prepare(std::string_view s);
+  // Prepares the form of `s` as prepare does, when `src` holds it at `at`
+  // written as it is (an ASCII string that the writer does not change, as
+  // a plain token is), so that it is read only there; else returns false.
+  // REQUIRES: `s` outlives this.
+  bool prepareAt(std::string_view s, std::string_view src, std::size_t at,
+                 Form& form);
   // Returns the index of the form equal to `form`, a prepared one, adding
   // it when it is new.
   std::size_t add(const Form& form);

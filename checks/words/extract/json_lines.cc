@@ -237,8 +237,14 @@ void placeLines(std::string_view src, std::vector<Form>& forms) {
   for (Form& f : forms) {
     if (f.at != std::string_view::npos) found.push_back(&f);
   }
-  std::sort(found.begin(), found.end(),
-            [](const Form* a, const Form* b) { return a->at < b->at; });
+  // Most forms stand first where their own token does, in the order of
+  // the file already.
+  const auto before = [](const Form* a, const Form* b) {
+    return a->at < b->at;
+  };
+  if (!std::is_sorted(found.begin(), found.end(), before)) {
+    std::sort(found.begin(), found.end(), before);
+  }
   std::int64_t line = 1;
   std::size_t counted = 0;  // line feeds before here are in `line`
   for (Form* f : found) {
@@ -270,23 +276,24 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   Forms forms;
   std::vector<std::size_t> formOf;
   formOf.reserve(texts.size() - first);
-  for (std::size_t i = first; i < texts.size(); ++i) {
-    formOf.push_back(forms.add(forms.prepare(texts.s(i))));
-  }
+  forms.reserve(texts.size() - first);
   // A description read from its own token most often stands there as it is
-  // written; such a token need not be hashed again.
+  // written: its form is read there, and the token need not be hashed again
+  // in the search.
   std::vector<std::pair<std::size_t, std::size_t>> known;
-  for (std::size_t i = 0; i < formOf.size(); ++i) {
-    const std::span<const Piece> pieces = texts.pieces(first + i);
-    if (pieces.empty() || pieces[0].form != PieceForm::kJsonString ||
-        pieces[0].srcAt >= src.size()) {
-      continue;
+  for (std::size_t i = first; i < texts.size(); ++i) {
+    const std::string_view s = texts.s(i);
+    const std::span<const Piece> pieces = texts.pieces(i);
+    Form form;
+    if (!pieces.empty() && pieces[0].form == PieceForm::kJsonString &&
+        forms.prepareAt(s, src, pieces[0].srcAt, form)) {
+      formOf.push_back(forms.add(form));
+      if (!forms.all()[formOf.back()].alone) {
+        known.emplace_back(pieces[0].srcAt, formOf.back());
+      }
+    } else {
+      formOf.push_back(forms.add(forms.prepare(s)));
     }
-    const Form& f = forms.all()[formOf[i]];
-    if (f.alone || !f.quoted || !forms.standsAt(f, src, pieces[0].srcAt)) {
-      continue;
-    }
-    known.emplace_back(pieces[0].srcAt, formOf[i]);
   }
   if (!std::is_sorted(known.begin(), known.end())) {
     std::sort(known.begin(), known.end());

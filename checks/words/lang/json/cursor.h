@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "lang/cursor.h"
+#include "platform/bytes.h"
 #include "platform/error.h"
 
 namespace words {
@@ -51,6 +52,16 @@ class JsonCursor : public Cursor {
   // it. `plain` becomes true iff it holds no backslash and no byte above
   // 0x7F, so that the bytes between its quotes are its decoded text.
   Error skipString(bool& plain);
+  // REQUIRES: peek() == '"'. Skips the string at pos() and returns true
+  // when it is plain as skipString says, which most strings are; else
+  // returns false and leaves pos() as it was, for skipString.
+  bool skipPlainString() {
+    const std::size_t end =
+        findFirstStop<0x20, NonAscii::kStops, '"', '\\'>(src_, pos_ + 1);
+    if (end == src_.size() || src_[end] != '"') return false;
+    pos_ = end + 1;
+    return true;
+  }
   // REQUIRES: peek() is 't', 'f' or 'n'.
   Error readLiteral();
   // REQUIRES: peek() is '-' or a digit. A number too large for a double is

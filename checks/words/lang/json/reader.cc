@@ -184,7 +184,11 @@ Error Reader::readName() {
 // Reads the string at the cursor into `s`.
 Error Reader::readString(JsonString& s) {
   s.begin = in_.pos();
-  if (Error err = in_.skipString(s.plain)) return err;
+  if (in_.skipPlainString()) {
+    s.plain = true;
+  } else if (Error err = in_.skipString(s.plain)) {
+    return err;
+  }
   s.end = in_.pos();
   return {};
 }
