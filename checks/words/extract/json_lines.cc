@@ -74,7 +74,11 @@ class Search {
 
   void run() {
     known_.push_back({std::string_view::npos, Forms::kNone});  // a sentinel
-    std::vector<std::size_t> starts;  // candidates not ended yet
+    // The candidates not ended yet: the one at the last unescaped quote
+    // (`lead`, npos before the first) and those at escaped quotes since.
+    std::size_t lead = std::string_view::npos;
+    std::vector<std::size_t> escaped;
+    std::vector<std::size_t> starts;
     std::size_t nextKnown = 0;
     for (std::size_t from = 0; left_ > 0;) {
       const std::size_t quote = nextQuote(from);
@@ -84,16 +88,22 @@ class Search {
              src_[quote - backslashes - 1] == '\\') {
         ++backslashes;
       }
-      if (backslashes % 2 == 0) {  // unescaped: it ends the candidates
-        if (starts.size() == 1) {
-          tryOne(starts[0], quote + 1, nextKnown);
-        } else if (!starts.empty()) {
-          hashCandidates(starts, quote + 1);
-        }
-        starts.clear();
-      }
-      starts.push_back(quote);
       from = quote + 1;
+      if (backslashes % 2 != 0) {
+        escaped.push_back(quote);
+        continue;
+      }
+      // Unescaped: it ends the candidates.
+      if (escaped.empty()) {
+        if (lead != std::string_view::npos) tryOne(lead, quote + 1, nextKnown);
+      } else {
+        starts.clear();
+        if (lead != std::string_view::npos) starts.push_back(lead);
+        starts.insert(starts.end(), escaped.begin(), escaped.end());
+        hashCandidates(starts, quote + 1);
+        escaped.clear();
+      }
+      lead = quote;
     }
   }
 

@@ -150,6 +150,8 @@ Error JsonCursor::readString(std::string& out) {
   return decodeString(out);
 }
 
+Error JsonCursor::appendString(std::string& out) { return decodeString(out); }
+
 // Checks the string as readString decodes it, fault for fault: a byte of a
 // multi-byte sequence is never a fault, so it is passed over alone.
 Error JsonCursor::skipString(bool& plain) {

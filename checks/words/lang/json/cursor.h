@@ -48,6 +48,9 @@ class JsonCursor : public Cursor {
   // always valid UTF-8: escapes resolved, a surrogate pair combined, a lone
   // surrogate half and each byte that is not part of valid UTF-8 as U+FFFD.
   Error readString(std::string& out);
+  // As readString, in one pass with no room made first: for `out` that
+  // holds many strings and grows as one buffer does.
+  Error appendString(std::string& out);
   // skipString: REQUIRES: peek() == '"'. Checks the string without decoding
   // it. `plain` becomes true iff it holds no backslash and no byte above
   // 0x7F, so that the bytes between its quotes are its decoded text.

@@ -203,7 +203,7 @@ void appendJsonString(std::string_view src, std::size_t begin,
                       std::string& out) {
   JsonCursor in(src);
   in.skip(begin);
-  (void)in.readString(out);  // it was read without a fault before
+  (void)in.appendString(out);  // it was read without a fault before
 }
 
 }  // namespace words
