@@ -100,8 +100,20 @@ void MatchWorker::scan(std::string_view s) {
   bool gap = false;
   // Where the string may next be skipped.
   std::size_t nextLook = Prefilter::firstLook(s.size(), pace_);
+  // Reads one character; returns true iff the search of the string is done.
+  const auto read = [&](std::size_t& i) {
+    const std::size_t at = i;
+    const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
+    if (t == Prefilter::kNoState) return false;  // a run of white space
+    ring_[tokens_ & ringMask_] = at;
+    ++tokens_;
+    state = t & ~Prefilter::kReports;
+    if ((t & Prefilter::kReports) == 0) return false;
+    reportAt(state, i);
+    return keysLeft_ == 0 || static_cast<bool>(fault_);
+  };
   for (std::size_t i = 0; i < s.size();) {
-    if (state == Prefilter::kStart && i >= nextLook) {
+    if (i >= nextLook) {
       // No key is begun: skip to where one may begin, noting the
       // character before it as the token before.
       const std::size_t from = prefilter.resumeAt(s, i, nextLook, pace_);
@@ -113,15 +125,13 @@ void MatchWorker::scan(std::string_view s) {
         ++tokens_;
       }
     }
-    const std::size_t at = i;
-    const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
-    if (t == Prefilter::kNoState) continue;  // a run of white space goes on
-    ring_[tokens_ & ringMask_] = at;
-    ++tokens_;
-    state = t & ~Prefilter::kReports;
-    if ((t & Prefilter::kReports) == 0) continue;
-    reportAt(state, i);
-    if (keysLeft_ == 0 || fault_) return;
+    // Up to where it may look again, then on while a key is begun.
+    for (const std::size_t to = std::min(nextLook, s.size()); i < to;) {
+      if (read(i)) return;
+    }
+    while (i < s.size() && state != Prefilter::kStart) {
+      if (read(i)) return;
+    }
   }
 }
 

@@ -70,26 +70,32 @@ int byteWeight(unsigned char b) {
                                                                       : 20;
 }
 
-// Returns true iff text holds the letters `a` and `b` side by side often:
-// the commonest pairs of English and of code.
+// The commonest pairs of letters in English and in code.
+constexpr std::string_view kPairs[] = {
+    "th", "he", "in", "er", "an", "re", "on", "at", "en", "nd", "ti", "es",
+    "or", "te", "of", "ed", "is", "it", "al", "ar", "st", "to", "nt", "ng",
+    "se", "ha", "as", "ou", "io", "le", "ve", "co", "me", "de", "hi", "ri",
+    "ro", "ic", "ne", "ea", "ra", "ce", "li", "ch", "ll", "be", "ma", "si",
+    "om", "ur", "ge", "et", "el", "ct", "pe", "ac", "ut", "un", "tr", "ue",
+    "fi", "if", "ig", "fe", "ev", "rr", "nc", "ty", "ss", "ad", "ow", "no",
+    "pr", "po", "lo", "ec", "ns", "rt", "ca", "ex", "id", "us"};
+
+// Returns true iff text holds the letters `a` and `b` side by side often.
 bool commonPair(unsigned char a, unsigned char b) {
-  static constexpr std::string_view kPairs[] = {
-      "th", "he", "in", "er", "an", "re", "on", "at", "en", "nd", "ti", "es",
-      "or", "te", "of", "ed", "is", "it", "al", "ar", "st", "to", "nt", "ng",
-      "se", "ha", "as", "ou", "io", "le", "ve", "co", "me", "de", "hi", "ri",
-      "ro", "ic", "ne", "ea", "ra", "ce", "li", "ch", "ll", "be", "ma", "si",
-      "om", "ur", "ge", "et", "el", "ct", "pe", "ac", "ut", "un", "tr", "ue",
-      "fi", "if", "ig", "fe", "ev", "rr", "nc", "ty", "ss", "ad", "ow", "no",
-      "pr", "po", "lo", "ec", "ns", "rt", "ca", "ex", "id", "us"};
-  for (std::string_view p : kPairs) {
-    if (p[0] == a && p[1] == b) return true;
-  }
-  return false;
+  struct Table {
+    Table() {
+      for (std::string_view p : kPairs) common[p[0] - 'a'][p[1] - 'a'] = true;
+    }
+    bool common[26][26] = {};
+  };
+  static const Table table;
+  if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return false;
+  return table.common[a - 'a'][b - 'a'];
 }
 
 long weightOf(const ByteSet& set) {
-  // Bytes from 0x80 up weigh one each.
-  long w = std::popcount(set[2]) + std::popcount(set[3]);
+  // Bytes from 0x80 up weigh one each; a set holds all of them or none.
+  long w = set[2] != 0 || set[3] != 0 ? 128 : 0;
   forEachByte(ByteSet{set[0], set[1], 0, 0}, [&](unsigned b) {
     w += byteWeight(static_cast<unsigned char>(b));
   });
@@ -102,7 +108,8 @@ struct KeyChar {
   ByteSet first{}, last{};
   std::size_t longest = 1;
   bool gap = false;
-  unsigned char letter = 0;  // a lower-case ASCII letter, or 0
+  unsigned char letter = 0;              // a lower-case ASCII letter, or 0
+  long firstWeight = 0, lastWeight = 0;  // how often text holds them
 };
 
 std::vector<KeyChar> charsOf(std::string_view key, std::size_t most) {
@@ -133,6 +140,8 @@ std::vector<KeyChar> charsOf(std::string_view key, std::size_t most) {
       c.longest = 4;
       i += static_cast<std::size_t>(decodeRune(key, i).size);
     }
+    c.firstWeight = weightOf(c.first);
+    c.lastWeight = weightOf(c.last);
     chars.push_back(c);
   }
   return chars;
@@ -162,7 +171,7 @@ Anchor anchorOf(std::string_view key) {
     if (!chars[j].gap) reach += chars[j].longest;
     if (j > 0 && reach > kMostReach) break;
     // A pair further in costs the bytes before it at each place found.
-    long w = weightOf(chars[j].last) * weightOf(chars[j + 1].first) *
+    long w = chars[j].lastWeight * chars[j + 1].firstWeight *
              static_cast<long>(8 + j);
     if (commonPair(chars[j].letter, chars[j + 1].letter)) w *= 6;
     if (bestWeight < 0 || w < bestWeight) {
