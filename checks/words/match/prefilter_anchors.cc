@@ -154,6 +154,9 @@ struct Anchor {
   ByteSet first{}, second{};
   bool oneChar = false;
   std::size_t reach = 0;
+  // When the second character is one byte: the bytes that may follow it.
+  bool hasThird = false;
+  ByteSet third{};
 };
 
 Anchor anchorOf(std::string_view key) {
@@ -176,7 +179,13 @@ Anchor anchorOf(std::string_view key) {
     if (commonPair(chars[j].letter, chars[j + 1].letter)) w *= 6;
     if (bestWeight < 0 || w < bestWeight) {
       bestWeight = w;
-      best = {chars[j].last, chars[j + 1].first, false, reach};
+      best = {chars[j].last, chars[j + 1].first, false, reach, false, {}};
+      const KeyChar& second = chars[j + 1];
+      if (j + 2 < chars.size() && !second.gap && second.longest == 1 &&
+          second.first[2] == 0) {
+        best.hasThird = true;
+        best.third = chars[j + 2].first;
+      }
     }
   }
   return best;
@@ -296,6 +305,9 @@ PrefilterAnchors::PrefilterAnchors(const std::vector<std::string>& keys) {
     none_ = false;
     reach_ = std::max(reach_, a.reach);
     distinct.insert({{a.first, a.second}, a.oneChar});
+    addThirds(a.first,
+              a.oneChar ? ByteSet{~0ull, ~0ull, ~0ull, ~0ull} : a.second,
+              a.hasThird ? &a.third : nullptr);
   }
   // A bucket's sieve passes the pairs of any byte of its anchors' low
   // nibbles and any of their high ones: so anchors alike in their high
@@ -367,12 +379,42 @@ void PrefilterAnchors::addPairs(const ByteSet& first, const ByteSet& second,
   });
 }
 
+void PrefilterAnchors::addThirds(const ByteSet& first, const ByteSet& second,
+                                 const ByteSet* third) {
+  ByteSet classes[3]{};
+  for (int side = 0; side < 3; ++side) {
+    const ByteSet* set = side == 0 ? &first : side == 1 ? &second : third;
+    if (set == nullptr) break;
+    forEachByte(*set, [&](unsigned b) { addByte(classes[side], class_[b]); });
+  }
+  forEachByte(classes[0], [&](unsigned a) {
+    forEachByte(classes[1], [&](unsigned b) {
+      const unsigned pair = (a << 8) | b;
+      if (third == nullptr) {
+        alone_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+        return;
+      }
+      forEachByte(classes[2], [&](unsigned c) {
+        const unsigned t = tripleOf(a, b, c);
+        triples_[t >> 6] |= std::uint64_t{1} << (t & 63);
+      });
+    });
+  });
+}
+
 bool PrefilterAnchors::pairAt(std::string_view s, std::size_t i) const {
   const unsigned a = classOf(static_cast<unsigned char>(s[i]));
   if (i + 1 == s.size()) return holds(lastOfString_, a);
-  const unsigned pair =
-      (a << 8) | classOf(static_cast<unsigned char>(s[i + 1]));
-  return (pairs_[pair >> 6] >> (pair & 63) & 1) != 0;
+  const unsigned b = classOf(static_cast<unsigned char>(s[i + 1]));
+  const unsigned pair = (a << 8) | b;
+  const auto bit = [](const auto& bits, unsigned k) {
+    return (bits[k >> 6] >> (k & 63) & 1) != 0;
+  };
+  if (!bit(pairs_, pair)) return false;
+  if (bit(alone_, pair)) return true;
+  if (i + 2 == s.size()) return false;
+  return bit(triples_,
+             tripleOf(a, b, classOf(static_cast<unsigned char>(s[i + 2]))));
 }
 
 std::size_t PrefilterAnchors::portableNext(std::string_view s,

@@ -65,6 +65,15 @@ class PrefilterAnchors {
   bool pairAt(std::string_view s, std::size_t i) const;
   std::size_t portableNext(std::string_view s, std::size_t from) const;
   std::size_t ssse3Next(std::string_view s, std::size_t from) const;
+  // Adds the anchors of bytes first x second, then any of `third` when
+  // there is one, to the checks of what follows a pair.
+  void addThirds(const ByteSet& first, const ByteSet& second,
+                 const ByteSet* third);
+  // Returns the bit of the classes a, b, c side by side in triples_.
+  static unsigned tripleOf(unsigned a, unsigned b, unsigned c) {
+    const std::uint32_t k = (a * 0x81u + b) * 0x81u + c;
+    return (k * 2654435761u) >> 16;
+  }
   // Adds the pairs of bytes first x second to the table and to `bucket`.
   void addPairs(const ByteSet& first, const ByteSet& second, bool oneChar,
                 unsigned bucket);
@@ -77,6 +86,11 @@ class PrefilterAnchors {
   // at most 0x80); and the classes that end a key of one character at the
   // string's end.
   std::array<std::uint64_t, 0x81 * 256 / 64> pairs_{};
+  // The same pairs: those of anchors that are the pair alone, and (one bit
+  // for each of many) the three classes of anchors that hold the byte
+  // after the pair too, which a place must then hold.
+  std::array<std::uint64_t, 0x81 * 256 / 64> alone_{};
+  std::array<std::uint64_t, 1024> triples_{};
   ByteSet lastOfString_{};
   bool endsKeys_ = false;  // lastOfString_ holds any
   // The sieve: for each of the pair's two bytes, the buckets whose anchors
