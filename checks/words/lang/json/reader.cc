@@ -41,6 +41,7 @@ class Reader {
   Error startValue(bool& opened);
   Error open(Container kind, bool& opened);
   Error finishValue(bool& needValue);
+  void readShortIntegers(bool& needValue);
   void closeTop();
   Error readName();
   Error readString(JsonString& s);
@@ -143,7 +144,9 @@ Error Reader::finishValue(bool& needValue) {
   if (c == ',') {
     in_.advance();
     needValue = true;
-    return isArray ? Error() : readName();
+    if (!isArray) return readName();
+    readShortIntegers(needValue);
+    return {};
   }
   if (c == (isArray ? ']' : '}')) {
     in_.advance();
@@ -153,6 +156,29 @@ Error Reader::finishValue(bool& needValue) {
   }
   return in_.invalid(isArray ? "after an array element, expecting ',' or ']'"
                              : "after an object member, expecting ',' or '}'");
+}
+
+// Reads the elements of the innermost array, from right after a comma on,
+// while they are short integers, each followed by a comma: an array of
+// numbers is read here with no return to read's loop for each. Leaves
+// `needValue` true when an element of another kind or a long number is to
+// be read next, false when what follows the last element read is.
+void Reader::readShortIntegers(bool& needValue) {
+  while (true) {
+    in_.skipSpace();
+    if (in_.atEnd()) return;
+    const char c = in_.peek();
+    if (c != '-' && (c < '0' || c > '9')) return;
+    const std::size_t begin = in_.pos();
+    if (!in_.skipShortInteger()) return;
+    listener_.scalar(begin, in_.pos());
+    in_.skipSpace();
+    if (in_.atEnd() || in_.peek() != ',') {
+      needValue = false;
+      return;
+    }
+    in_.advance();
+  }
 }
 
 void Reader::closeTop() {
