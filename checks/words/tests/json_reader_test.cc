@@ -180,6 +180,19 @@ TEST(JsonReaderTest, FailsWithTheWholeMessageAndItsPlace) {
       {"exponent without digits", "1e+",
        "unexpected end of input in the number that begins at line 1, byte 1"},
       {"leading zero", "[-01]", "number with a leading zero at line 1, byte 2"},
+      // Numbers after the first of an array, which are read in a run.
+      {"leading zero after a comma", "[1, 2, 01]",
+       "number with a leading zero at line 1, byte 8"},
+      {"no comma after a later element", "[1, 2 3]",
+       "invalid character '3' after an array element, expecting ',' or ']' "
+       "at line 1, byte 7"},
+      {"lone minus after a comma", "[1,-]",
+       "invalid character ']' in a number, expecting a digit at line 1, byte "
+       "5"},
+      {"too many digits after a comma", "[0,1" + std::string(400, '0') + "]",
+       "number too large for a double at line 1, byte 4"},
+      {"end after a later element", "[1,\n2",
+       "unexpected end of input in the array that begins at line 1, byte 1"},
       {"leading point", ".5",
        "invalid character '.' where a value should begin at line 1, byte 1"},
       {"plus sign", "+1",
