@@ -153,7 +153,10 @@ class SarifForm : public JsonFormBase {
     json_.name("results");
     json_.open('[');
     if (outcome.status != 2) {
-      for (const Finding& f : outcome.findings) writeResult(root, f);
+      const bool baselined = outcome.baseline.has_value();
+      for (const Finding& f : outcome.findings) {
+        writeResult(root, f, baselined);
+      }
     }
     json_.close(']');
     json_.name("properties");
@@ -253,11 +256,14 @@ class SarifForm : public JsonFormBase {
     json_.close(']');
   }
 
-  void writeResult(std::string_view root, const Finding& f) {
+  // A check against a baseline reports only what it does not hold: each
+  // result is new to it.
+  void writeResult(std::string_view root, const Finding& f, bool baselined) {
     json_.open('{');
     json_.member("ruleId", kindId(f.kind));
     json_.member("ruleIndex", f.kind == FindingKind::kRetiredWord ? 0 : 1);
     json_.member("level", "error");
+    if (baselined) json_.member("baselineState", "new");
     json_.textObject("message",
                      shownLine(options_, root, f, ColumnChoice::kLineOnly,
                                Colouring::kPlain));

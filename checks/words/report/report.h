@@ -113,8 +113,9 @@ class FormWriter;  // one form's writing, report/form.h
 // - sarif: a SARIF 2.1.0 log with one run per root: the tool "words" at
 //   tool.version, with tool.informationUri and one rule per finding kind
 //   (index 0 "retired-word", index 1 "daemons-line"), one result per
-//   finding, in order, with level "error", the finding line as its message
-//   and a physical location whose artifact URI is the file relative to the
+//   finding, in order, with level "error" (and baselineState "new" for an
+//   outcome with a baseline), the finding line as its message and a
+//   physical location whose artifact URI is the file relative to the
 //   root (uriBaseId "ROOT"), percent-encoded, and whose region holds the
 //   startLine, startColumn, endLine and endColumn of where the found part
 //   stands (columns in code points, the run's columnKind

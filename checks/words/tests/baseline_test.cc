@@ -112,6 +112,28 @@ TEST_F(BaselineTest, OnlyWhatTheBaselineDoesNotHoldIsReported) {
   }
 }
 
+TEST_F(BaselineTest, SarifMarksWhatItReportsAgainstABaselineAsNew) {
+  writeFirst();
+  write("report.json", runWords({"--format=json", dir()}, kTool).out);
+  write("modules/b.js", "'a new flavor'\n");
+  const std::string with =
+      runWords({"--format=sarif", "--baseline=" + at("report.json"), dir()},
+               kTool)
+          .out;
+  const std::string without = runWords({"--format=sarif", dir()}, kTool).out;
+  const auto count = [](const std::string& s, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos;
+         at = s.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(with, R"("ruleId")"), 1u);
+  EXPECT_EQ(count(with, R"("baselineState": "new")"), 1u);
+  EXPECT_EQ(count(without, R"("baselineState")"), 0u);
+}
+
 TEST_F(BaselineTest, EachRootIsHeldToTheBaselineReportOfTheSameRoot) {
   writeFirst();
   write("other/retired-words", "flavor\n");
