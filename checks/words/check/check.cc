@@ -123,6 +123,7 @@ Fault checkModules(const RootDir& rootDir, const std::string& root,
                    const Matcher& matcher, const EntryViews& entries,
                    const EntryLines& entryLines, Totals& totals) {
   giveLargeBlocksBack();
+  fitPoolsToAddressSpace();
   MemoryBudget budget(kFilesInMemory);
   const std::size_t threads = workerThreads();
   std::vector<std::unique_ptr<WorkerState>> states;

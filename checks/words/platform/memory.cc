@@ -6,10 +6,27 @@
 #include "platform/memory.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace words {
 
 void giveLargeBlocksBack() { ::mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
+void fitPoolsToAddressSpace() {
+  // Each pool beside the first reserves 64 MB of address space up front.
+  // A thread that cannot get one maps every block it allocates on its
+  // own, a system call each, which slows a run near the limit to a crawl
+  // instead of letting it fail; so a pool is allowed per 512 MB of the
+  // limit, and below that all threads share the first.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return;
+  }
+  const rlim_t pools = limit.rlim_cur / (rlim_t{512} << 20);
+  ::mallopt(M_ARENA_MAX, static_cast<int>(std::clamp<rlim_t>(pools, 1, 64)));
+}
 
 void MemoryBudget::take(std::size_t bytes) {
   std::unique_lock<std::mutex> lock(mutex_);

@@ -50,6 +50,13 @@ class MemoryBudget {
 // Affects the whole process; calling it again changes nothing.
 void giveLargeBlocksBack();
 
+// Under a limit of address space (RLIMIT_AS), has the allocator keep as
+// many per-thread pools as the limit has room for, so that a run near the
+// limit fails as soon as memory runs out rather than slowing to a system
+// call per allocation. Without a limit it changes nothing. Affects the
+// whole process; call it before threads allocate.
+void fitPoolsToAddressSpace();
+
 }  // namespace words
 
 #endif  // WORDS_PLATFORM_MEMORY_H_
