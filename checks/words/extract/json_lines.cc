@@ -78,7 +78,6 @@ class Search {
     // (`lead`, npos before the first) and those at escaped quotes since.
     std::size_t lead = std::string_view::npos;
     std::vector<std::size_t> escaped;
-    std::vector<std::size_t> starts;
     std::size_t nextKnown = 0;
     for (std::size_t from = 0; left_ > 0;) {
       const std::size_t quote = nextQuote(from);
@@ -97,10 +96,7 @@ class Search {
       if (escaped.empty()) {
         if (lead != std::string_view::npos) tryOne(lead, quote + 1, nextKnown);
       } else {
-        starts.clear();
-        if (lead != std::string_view::npos) starts.push_back(lead);
-        starts.insert(starts.end(), escaped.begin(), escaped.end());
-        hashCandidates(starts, quote + 1);
+        hashCandidates(lead, escaped, quote + 1);
         escaped.clear();
       }
       lead = quote;
@@ -198,18 +194,21 @@ class Search {
     tryCandidate(a, size, prependHash(src_.data() + a, size, 0));
   }
 
-  // Tries the candidates src_[a, end) for each a of `starts` (ascending)
-  // that are as long as some form, the last first.
-  void hashCandidates(const std::vector<std::size_t>& starts, std::size_t end) {
+  // Tries the candidates src_[a, end) for each a of `escaped` (ascending)
+  // and then `lead` (before them, or npos for none) that are as long as
+  // some form, the last first.
+  void hashCandidates(std::size_t lead, const std::vector<std::size_t>& escaped,
+                      std::size_t end) {
     std::uint64_t h = 0;  // the hash of src_[i, end)
     std::size_t i = end;
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-      const std::size_t a = *it;
-      if (!hasSize(end - a)) continue;
+    const auto next = [&](std::size_t a) {
+      if (!hasSize(end - a)) return;
       h = prependHash(src_.data() + a, i - a, h);
       i = a;
       tryCandidate(a, end - a, h);
-    }
+    };
+    for (auto it = escaped.rbegin(); it != escaped.rend(); ++it) next(*it);
+    if (lead != std::string_view::npos) next(lead);
   }
 
   // Takes the candidate src_[at, at + size) of hash `hash` as the place of
