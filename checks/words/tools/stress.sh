@@ -41,6 +41,9 @@ words=$tmp/words
 dash=$'\u2014'
 summaryWords="words: 1 use(s) of a word the glossary retired (kelda/hq ADR 0244) $dash say it in the glossary's word"
 failed=0
+# What expect puts the command behind, and what it adds to the row's name.
+behind=()
+behindName=""
 
 # Makes a catalogue at $1 with sound lists and an empty modules/.
 catalogue() {
@@ -70,11 +73,12 @@ finding() {
 # The command names a finding's file as ROOT joined with it; OUT names it
 # relative to ROOT, as the check does.
 expect() {
-  local name=$1 want=$2 seconds=$3 megabytes=$4 root=$5 out=$6 err=$7
+  local name=$1$behindName want=$2 seconds=$3 megabytes=$4 root=$5 out=$6
+  local err=$7
   shift 7
   local status=0
   rm -f "$tmp/io/time"
-  "$@" /usr/bin/time -f '%e %M' -o "$tmp/io/time" \
+  "${behind[@]}" "$@" /usr/bin/time -f '%e %M' -o "$tmp/io/time" \
     timeout -k 5 "$seconds" "$words" "$root" \
     >"$tmp/io/out" 2>"$tmp/io/err" || status=$?
   fromRoot "$root" "$tmp/io/out"
@@ -849,6 +853,24 @@ case_swap() {
   rm -rf "$root" "$secret"
 }
 
+# The cases of links again as on a kernel without openat2, or behind a
+# filter of system calls that refuses it (tools/without_openat2.c): the
+# walk by names beneath the root confines the command just as the kernel
+# does, with the same lines.
+case_withoutOpenat2() {
+  cc -O2 -o "$tmp/without_openat2" "$here/tools/without_openat2.c"
+  local answer
+  for answer in ENOSYS EPERM; do
+    behind=("$tmp/without_openat2" "$answer")
+    behindName=", openat2 $answer"
+    case_links
+    case_swap
+    case_rootsAndMagicLinks
+    behind=()
+    behindName=""
+  done
+}
+
 # Links of /proc lead wherever a descriptor points, a deleted file among
 # them: never read. A root that no one path can name is checked all the
 # same, and so is the working directory as ".".
@@ -1264,7 +1286,7 @@ cases=(go200 js200 line100 deepJson zeros descriptions manyFiles deepTree
        descriptors lists invisibleEntries matchRepeated matchShared
        matchPrompts matchLongEntries vanish swap rootsAndMagicLinks
        testProgram unreadable output controls manyFindings
-       findingsUnderLimits literalOfMany)
+       findingsUnderLimits literalOfMany withoutOpenat2)
 [ $# -gt 0 ] && cases=("$@")
 for c in "${cases[@]}"; do
   "case_$c"
