@@ -8,19 +8,13 @@
 #include "check/lists.h"
 #include "check/select.h"
 #include "messages/messages.h"
+#include "platform/ascii.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 
 namespace words {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Returns true iff `dir` holds the three entries of a catalogue.
 bool isCatalogue(const std::string& dir) {
@@ -61,9 +55,9 @@ Result<std::string> pathOfUri(std::string_view uri) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     char c = rest[i];
     if (c == '%') {
-      const int hi = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
-      const int lo = hi >= 0 ? hexValue(rest[i + 2]) : -1;
-      if (lo < 0) return {{}, Error("a bad percent escape")};
+      const int hi = i + 2 < rest.size() ? hexDigitValue(rest[i + 1]) : 16;
+      const int lo = hi < 16 ? hexDigitValue(rest[i + 2]) : 16;
+      if (lo >= 16) return {{}, Error("a bad percent escape")};
       c = static_cast<char>(hi * 16 + lo);
       i += 2;
     }

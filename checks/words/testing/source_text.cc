@@ -2,6 +2,7 @@
 // rules for literals rather than from the extractors, which it checks.
 #include "testing/source_text.h"
 
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 namespace words {
@@ -34,20 +35,13 @@ std::string textAt(std::string_view src, std::int64_t startLine,
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads `count` hex digits of `s` from `at`, advancing `at`; -1 when
 // there are fewer.
 long hexDigits(std::string_view s, std::size_t& at, std::size_t count) {
   long value = 0;
   for (std::size_t n = 0; n < count; ++n, ++at) {
-    if (at >= s.size() || hexValue(s[at]) < 0) return -1;
-    value = value * 16 + hexValue(s[at]);
+    if (at >= s.size() || hexDigitValue(s[at]) >= 16) return -1;
+    value = value * 16 + hexDigitValue(s[at]);
   }
   return value;
 }
