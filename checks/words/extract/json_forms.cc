@@ -228,7 +228,7 @@ std::size_t Forms::add(const Form& form) {
   }
   table_[i] = {form.hash, form.size, forms_.size()};
   forms_.push_back(form);
-  if (2 * ++indexed_ > table_.size()) grow();
+  if (2 * ++indexed_ > table_.size()) rehash(2 * table_.size());
   return forms_.size() - 1;
 }
 
@@ -236,19 +236,11 @@ void Forms::reserve(std::size_t n) {
   forms_.reserve(n);
   std::size_t places = table_.size();
   while (places < 2 * n) places *= 2;
-  if (places == table_.size()) return;
-  std::vector<Entry> old(places);
-  old.swap(table_);
-  for (const Entry& e : old) {
-    if (e.form == kNone) continue;
-    std::size_t i = slotOf(e.size, e.hash);
-    while (table_[i].form != kNone) i = (i + 1) & mask();
-    table_[i] = e;
-  }
+  if (places != table_.size()) rehash(places);
 }
 
-void Forms::grow() {
-  std::vector<Entry> old(2 * table_.size());
+void Forms::rehash(std::size_t places) {
+  std::vector<Entry> old(places);
   old.swap(table_);
   for (const Entry& e : old) {
     if (e.form == kNone) continue;

@@ -90,7 +90,9 @@ class Forms {
                                     32) &
            mask();
   }
-  void grow();
+  // Moves the table into `places` places, a power of two that holds every
+  // form indexed at most half full.
+  void rehash(std::size_t places);
 
   std::vector<Form> forms_;
   // Open addressing in a power of two places, at most half of them used.
