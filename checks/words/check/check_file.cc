@@ -99,12 +99,8 @@ EntryFault findIn(WorkerState& state, std::string_view file,
     if (found.empty()) continue;
     // All the string's findings are followed back at once, so that a long
     // literal is walked once however many entries it holds.
-    ranges.clear();
-    for (const Match& m : found) {
-      ranges.push_back({static_cast<std::size_t>(m.found.begin),
-                        static_cast<std::size_t>(m.found.end)});
-    }
-    const std::vector<SourceSpan> ofText = sourceSpansOf(src, texts, i, ranges);
+    const std::vector<SourceSpan> ofText =
+        spansOfMatches(src, texts, i, found, ranges);
     spans.insert(spans.end(), ofText.begin(), ofText.end());
     const std::vector<std::int64_t> matchLines =
         linesOfMatches(texts.line(i), texts.s(i), found);
@@ -160,6 +156,18 @@ Error entryError(const EntryFault& fault, const EntryLines& entryLines,
   return wrap(unsearchableEntryMessage(word ? "retired-words" : "retired-lines",
                                        line, step),
               fault.err);
+}
+
+std::vector<SourceSpan> spansOfMatches(std::string_view src,
+                                       const FileTexts& texts, std::size_t i,
+                                       std::span<const Match> found,
+                                       std::vector<ValueRange>& ranges) {
+  ranges.clear();
+  for (const Match& m : found) {
+    ranges.push_back({static_cast<std::size_t>(m.found.begin),
+                      static_cast<std::size_t>(m.found.end)});
+  }
+  return sourceSpansOf(src, texts, i, ranges);
 }
 
 FileOutcome checkFile(SelectedFile& file, WorkerState& state) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "check/check.h"
 #include "check/finding.h"
 #include "check/outcome.h"
+#include "extract/source_map.h"
 #include "extract/text.h"
 #include "match/matcher.h"
 #include "messages/messages.h"
@@ -40,6 +42,14 @@ struct EntryLines {
 // search for: the list, the entry's line, and the engine's error.
 Error entryError(const EntryFault& fault, const EntryLines& entryLines,
                  EntryStep step);
+
+// Returns where in `src` the part found by each match of `found` in string
+// `i` of `texts` stands, in their order, with `ranges` as scratch: one walk
+// of the string's literals for all of them (sourceSpansOf).
+std::vector<SourceSpan> spansOfMatches(std::string_view src,
+                                       const FileTexts& texts, std::size_t i,
+                                       std::span<const Match> found,
+                                       std::vector<ValueRange>& ranges);
 
 // What a worker keeps from file to file.
 struct WorkerState {

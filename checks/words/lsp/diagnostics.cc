@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "check/check_file.h"
 #include "extract/source_map.h"
 #include "messages/editor.h"
 
@@ -94,12 +95,8 @@ std::vector<ByteDiagnostic> diagnose(std::string_view text,
     // those found are still uses.
     (void)worker.findEvery(s, found);
     if (found.empty()) continue;
-    ranges.clear();
-    for (const Match& m : found) {
-      ranges.push_back({static_cast<std::size_t>(m.found.begin),
-                        static_cast<std::size_t>(m.found.end)});
-    }
-    const std::vector<SourceSpan> spans = sourceSpansOf(text, texts, i, ranges);
+    const std::vector<SourceSpan> spans =
+        spansOfMatches(text, texts, i, found, ranges);
     for (std::size_t k = 0; k < found.size(); ++k) {
       const Match& m = found[k];
       ByteDiagnostic d;
