@@ -110,12 +110,9 @@ void Server::reply(const JsonNode* id, const std::string& result) {
   w.member("jsonrpc", "2.0");
   writeId(w, id);
   w.name("result");
-  w.null();
+  w.value(result);
   w.close('}');
-  std::string body = w.done();
-  const std::size_t at = body.rfind("null");
-  body.replace(at, 4, result);
-  send(body);
+  send(w.done());
 }
 
 void Server::fail(const JsonNode* id, std::int64_t code,

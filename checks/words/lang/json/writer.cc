@@ -100,6 +100,11 @@ void JsonWriter::null() {
   out_ += "null";
 }
 
+void JsonWriter::value(std::string_view json) {
+  beforeValue();
+  out_ += json;
+}
+
 void JsonWriter::member(std::string_view n, std::string_view s) {
   name(n);
   string(s);

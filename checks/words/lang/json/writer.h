@@ -47,6 +47,8 @@ class JsonWriter {
   void number(std::int64_t n);
   void boolean(bool b);
   void null();
+  // Writes `json`, a whole JSON value that another writer made, as it is.
+  void value(std::string_view json);
   // A member with one string or number value, the most common shape.
   void member(std::string_view n, std::string_view s);
   void member(std::string_view n, std::int64_t v);
