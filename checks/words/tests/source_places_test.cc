@@ -150,5 +150,49 @@ TEST(SourceMapTest, EveryByteOfTheCorporaMapsIntoItsSource) {
   }
 }
 
+// Every offset of each source, asked for at once, gets the line and column
+// that a walk of one code point at a time gives: line feeds at each place
+// of an eight-byte word, characters and invalid bytes across a word's end,
+// and a byte order mark.
+TEST(SourceMapTest, PlacesCountEachCodePointWhereverItStands) {
+  const std::vector<std::string> sources = {
+      "abcdefghijklmnop",
+      "\nabcdefg\nabcdefgh\n\n\n\n\n\n\n\nabcdefghijklmno\nx",
+      "abcdef\xc3\xa9ghijklmnopqrst\xe2\x80\x94uvw\xf0\x9f\x98\x80xyz",
+      "abcdefg\xff\xfe"
+      "abcdefgh\xc3"
+      "abcdefgh\xe2\x80\n1234567\n",
+      "\xef\xbb\xbf"
+      "abcdefgh\nabcdefgh",
+      "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+  };
+  for (const std::string& src : sources) {
+    SCOPED_TRACE(src);
+    std::vector<SourcePoint> points(src.size() + 2);
+    std::vector<SourcePoint*> asked;
+    for (std::size_t at = 0; at < points.size(); ++at) {
+      points[at].offset = points.size() - 1 - at;
+      asked.push_back(&points[at]);
+    }
+    placePoints(src, asked);
+    const std::size_t bom = src.starts_with("\xef\xbb\xbf") ? 3 : 0;
+    for (const SourcePoint& p : points) {
+      const std::size_t to = std::min(p.offset, src.size());
+      std::int64_t line = 1, column = 1;
+      std::size_t pos = bom;
+      while (pos < to) {
+        if (src[pos] == '\n') {
+          ++line;
+          column = 0;
+        }
+        pos += static_cast<std::size_t>(decodeRune(src, pos).size);
+        ++column;
+      }
+      EXPECT_EQ(p.line, line) << "offset " << p.offset;
+      EXPECT_EQ(p.column, column) << "offset " << p.offset;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace words
