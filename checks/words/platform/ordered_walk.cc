@@ -20,7 +20,6 @@ Error OrderedWalkCore::run(const RootDir& root, const std::string& startRel,
   root_ = std::make_shared<Node>();
   root_->path = start;
   root_->rel = startRel;
-  root_->entry = entry;
   if (entry.isDir) {
     root_->kind = Node::kDir;
     if (auto [visit, enterErr] = enter_(start, entry); enterErr) {
@@ -28,7 +27,7 @@ Error OrderedWalkCore::run(const RootDir& root, const std::string& startRel,
     } else if (visit == Visit::kSkip) {
       return {};
     }
-  } else if (Error pickErr = prepare(*root_); pickErr) {
+  } else if (Error pickErr = prepare(*root_, start, entry); pickErr) {
     return pickErr;
   }
   queue_.push(root_);
@@ -52,8 +51,9 @@ OrderedWalkCore::~OrderedWalkCore() {
   dropAll();
 }
 
-Error OrderedWalkCore::prepare(Node& node) {
-  auto [item, err] = pick_(node.path, node.entry);
+Error OrderedWalkCore::prepare(Node& node, const std::string& path,
+                               const DirEntry& entry) {
+  auto [item, err] = pick_(path, entry);
   if (err) return err;
   node.item = std::move(item);
   return {};
@@ -66,25 +66,27 @@ void OrderedWalkCore::list(Node& dir) {
     dir.fault = err;
     return;
   }
-  for (DirEntry& entry : entries) {
+  for (const DirEntry& entry : entries) {
+    std::string path =
+        dir.path == "/" ? "/" + entry.name : dir.path + "/" + entry.name;
     auto child = std::make_shared<Node>();
     child->key = dir.key;
     child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
-    child->path =
-        dir.path == "/" ? "/" + entry.name : dir.path + "/" + entry.name;
-    child->rel = dir.rel + "/" + entry.name;
-    child->entry = std::move(entry);
-    if (child->entry.isDir) {
-      auto [visit, enterErr] = enter_(child->path, child->entry);
+    if (entry.isDir) {
+      auto [visit, enterErr] = enter_(path, entry);
       if (enterErr) {
         child->kind = Node::kFault;
         child->fault = enterErr;
       } else if (visit == Visit::kSkip) {
         continue;
       } else {
+        // Only a directory is listed from its own paths; an entry with
+        // work has them in its item.
         child->kind = Node::kDir;
+        child->path = std::move(path);
+        child->rel = dir.rel + "/" + entry.name;
       }
-    } else if (Error pickErr = prepare(*child); pickErr) {
+    } else if (Error pickErr = prepare(*child, path, entry); pickErr) {
       child->kind = Node::kFault;
       child->fault = pickErr;
     } else if (!child->item) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -94,24 +95,25 @@ class OrderedWalk {
       auto [job, err] = pick_(path, entry);
       if (err || !job) return {nullptr, err};
       auto item = std::make_unique<Item>();
-      item->job = std::move(*job);
+      item->held.template emplace<0>(std::move(*job));
       return {std::move(item), {}};
     };
     fns.work = [this](WalkItem& item, std::size_t worker) {
       auto& own = static_cast<Item&>(item);
-      own.result.emplace(work_(*own.job, worker));
-      own.job.reset();
+      R result = work_(std::get<0>(own.held), worker);
+      own.held.template emplace<1>(std::move(result));
     };
     fns.take = [&take](WalkItem& item) {
-      return take(*static_cast<Item&>(item).result);
+      return take(std::get<1>(static_cast<Item&>(item).held));
     };
     return runOrderedWalk(root, startRel, start, threads, fns);
   }
 
  private:
+  // The job until it is done, then its result: an item is held for every
+  // entry of a directory once it is listed, so it keeps only one of them.
   struct Item : WalkItem {
-    std::optional<J> job;
-    std::optional<R> result;
+    std::variant<J, R> held;
   };
 
   EnterFn enter_;

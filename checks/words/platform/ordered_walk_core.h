@@ -63,9 +63,8 @@ class OrderedWalkCore {
   struct Node {
     enum Kind { kDir, kWork, kFault } kind = kWork;
     std::vector<std::uint32_t> key;  // the node's place in walk order
-    std::string path;
-    std::string rel;  // below the root
-    DirEntry entry;
+    std::string path;                // kDir: where it is listed
+    std::string rel;                 // kDir: the same below the root
     // kWaiting in the queue, kClaimed in a worker's batch, kRunning once a
     // thread has begun it (the taker may begin one that waits in a batch);
     // kDone is stored after the work,
@@ -91,7 +90,7 @@ class OrderedWalkCore {
 
   // Turns a node that is no directory into work or a fault; returns an
   // error when pick did, or none, with the node left without work.
-  Error prepare(Node& node);
+  Error prepare(Node& node, const std::string& path, const DirEntry& entry);
 
   // Lists a directory and makes its children, in order: directories it
   // enters, work, and faults at their places.

@@ -23,6 +23,12 @@ void OrderedWalkCore::finish(Node& node) {
   std::size_t queued = 0;
   std::size_t workers = 0;
   bool taker = false;
+  if (threads_ == 0) {
+    // Without workers the taker does every node in walk order: queued
+    // children would only be held until the end, a node for every entry.
+    node.state.store(Node::kDone);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     try {

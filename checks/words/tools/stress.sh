@@ -489,6 +489,18 @@ case_oneCore() {
     echo "stress: one core: the run waited $waits times, want at most 5"
   }
   rm -rf "$root"
+  # Alone, the taker walks in turn: what it has passed is not held, so a
+  # tree of many directories costs what one of them does.
+  catalogue "$root"
+  for d in $(seq 500); do
+    mkdir -p "$root/modules/d$d"
+    for f in $(seq 200); do echo "export const s = 'f';" >"$root/modules/d$d/f$f.js"; done
+  done
+  behind=(taskset -c 0)
+  expect "100 000 files in 500 directories on one core" 0 30 32 "$root" \
+    "$(clean 100000 100000)" ""
+  behind=()
+  rm -rf "$root"
 }
 
 # Runs under address-space limits from 64 MB to 2 GB, in every format, over
