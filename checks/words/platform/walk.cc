@@ -21,8 +21,15 @@ namespace words {
 
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
+// Large enough that most directories are read in one call.
+constexpr std::size_t kListingBuffer = 32 * 1024;
+
+struct FdCloser {
+  explicit FdCloser(int opened) : fd(opened) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser() { ::close(fd); }
+  const int fd;
 };
 
 }  // namespace
@@ -41,35 +48,35 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
                  }) -
                  1;
   if (fd < 0) return {{}, osError("open", path, errno)};
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    const int errnum = errno;
-    ::close(fd);
-    return {{}, osError("open", path, errnum)};
-  }
+  // The entries are read with getdents64 into a buffer of our own rather
+  // than through a DIR, which would examine the descriptor three more
+  // times (fstat and two fcntl) for every directory of the walk.
+  const FdCloser closer{fd};
+  auto buffer = std::make_unique<char[]>(kListingBuffer);
   std::vector<DirEntry> entries;
   for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(dir.get());
-    if (e == nullptr) {
-      if (errno != 0) return {{}, osError("readdirent", path, errno)};
-      break;
-    }
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    bool isDir = e->d_type == DT_DIR;
-    bool isRegular = e->d_type == DT_REG;
-    bool isLink = e->d_type == DT_LNK;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat info;
-      if (::fstatat(fd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return {{}, osError("lstat", path + "/" + std::string(name), errno)};
+    const ssize_t got = ::getdents64(fd, buffer.get(), kListingBuffer);
+    if (got < 0) return {{}, osError("readdirent", path, errno)};
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      at += e->d_reclen;
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      bool isDir = e->d_type == DT_DIR;
+      bool isRegular = e->d_type == DT_REG;
+      bool isLink = e->d_type == DT_LNK;
+      if (e->d_type == DT_UNKNOWN) {
+        struct stat info;
+        if (::fstatat(fd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+          return {{}, osError("lstat", path + "/" + std::string(name), errno)};
+        }
+        isDir = S_ISDIR(info.st_mode);
+        isRegular = S_ISREG(info.st_mode);
+        isLink = S_ISLNK(info.st_mode);
       }
-      isDir = S_ISDIR(info.st_mode);
-      isRegular = S_ISREG(info.st_mode);
-      isLink = S_ISLNK(info.st_mode);
+      entries.push_back({std::string(name), isDir, isRegular, isLink});
     }
-    entries.push_back({std::string(name), isDir, isRegular, isLink});
   }
   std::sort(
       entries.begin(), entries.end(),
