@@ -4,7 +4,9 @@
 // is encoded a piece at a time, to hash it and to compare it.
 #include "extract/json_forms.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -116,6 +118,31 @@ std::size_t pieceAfter(std::string_view text, std::size_t begin) {
   return at;
 }
 
+// Returns false when the writer's form of `s` cannot begin `src`: where
+// they first differ, `src` holds no backslash, which every change of the
+// writer's begins with, or `s` a byte from 0x80 up that is no line or
+// paragraph separator, which the writer copies. Eight bytes a step, so a
+// token with an escape that the writer does not make is passed over at the
+// cost of a comparison.
+bool mayStandAt(std::string_view s, std::string_view src) {
+  const std::size_t n = std::min(s.size(), src.size());
+  std::size_t k = 0;
+  while (k + 8 <= n) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, s.data() + k, 8);
+    std::memcpy(&b, src.data() + k, 8);
+    if (a != b) break;
+    k += 8;
+  }
+  while (k < n && s[k] == src[k]) ++k;
+  if (k == s.size()) return true;
+  if (k == src.size() || src[k] != '\\') return false;
+  if (static_cast<unsigned char>(s[k]) < 0x80) return true;
+  const std::string_view rest = s.substr(k, 3);
+  return rest == "\xE2\x80\xA8" || rest == "\xE2\x80\xA9";
+}
+
 }  // namespace
 
 // Eight bytes a step from the end, then the few that are left.
@@ -202,6 +229,60 @@ bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
   form.quoted = true;
   form.text = s;
   form.size = s.size() + 2;
+  form.hash = prependHash(src.data() + at, form.size, 0);
+  return true;
+}
+
+// Compares a run at a time: the bytes that the writer copies, then the one
+// character it changes, written as the writer writes it, so a token that
+// differs is left at its first difference. The writer's escapes are all
+// longer than what they stand for, so the form is as long as `s` and its
+// quotes iff the writer changed nothing.
+bool Forms::prepareWrittenAt(std::string_view s, std::string_view src,
+                             std::size_t at, Form& form) {
+  if (at >= src.size() || src[at] != '"') return false;
+  return mayStandAt(s, src.substr(at + 1)) && readWrittenAt(s, src, at, form);
+}
+
+bool Forms::readWrittenAt(std::string_view s, std::string_view src,
+                          std::size_t at, Form& form) {
+  std::size_t to = at + 1;
+  const auto standsNext = [&](std::string_view bytes) {
+    if (bytes.size() > src.size() - to ||
+        src.compare(to, bytes.size(), bytes) != 0) {
+      return false;
+    }
+    to += bytes.size();
+    return true;
+  };
+  for (std::size_t i = 0;;) {
+    const std::size_t stop =
+        findFirstStop<0x20, NonAscii::kStops, '"', '\\', '<', '>', '&'>(s, i);
+    if (!standsNext(s.substr(i, stop - i))) return false;
+    if (stop == s.size()) break;
+    std::size_t width = 1;
+    if (static_cast<unsigned char>(s[stop]) >= 0x80) {
+      const Decoded d = decodeRune(s, stop);
+      if (!d.valid) return false;  // its form is that of the repaired text
+      width = static_cast<std::size_t>(d.size);
+      if (d.rune != 0x2028 && d.rune != 0x2029) {  // written as it is
+        if (!standsNext(s.substr(stop, width))) return false;
+        i = stop + width;
+        continue;
+      }
+    }
+    // Every other character that the writer changes becomes an escape.
+    if (to == src.size() || src[to] != '\\') return false;
+    piece_.clear();
+    appendJsonStringBody(s.substr(stop, width), piece_);
+    if (!standsNext(piece_)) return false;
+    i = stop + width;
+  }
+  if (to == src.size() || src[to] != '"') return false;
+  form = Form();
+  form.text = s;
+  form.size = to + 1 - at;
+  form.quoted = form.size == s.size() + 2;
   form.hash = prependHash(src.data() + at, form.size, 0);
   return true;
 }

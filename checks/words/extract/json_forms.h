@@ -56,6 +56,12 @@ class Forms {
   // REQUIRES: `s` outlives this.
   bool prepareAt(std::string_view s, std::string_view src, std::size_t at,
                  Form& form);
+  // Prepares the form of `s` as prepare does, when `src` holds it at `at`
+  // as the writer writes it, escapes and all (the token of a string that
+  // the writer writes back as it was read); else returns false. The form
+  // is read only there, a piece at a time. REQUIRES: `s` outlives this.
+  bool prepareWrittenAt(std::string_view s, std::string_view src,
+                        std::size_t at, Form& form);
   // Returns the index of the form equal to `form`, a prepared one, adding
   // it when it is new.
   std::size_t add(const Form& form);
@@ -90,6 +96,9 @@ class Forms {
                                     32) &
            mask();
   }
+  // prepareWrittenAt once a quick look has not ruled the token out.
+  [[gnu::noinline]] bool readWrittenAt(std::string_view s, std::string_view src,
+                                       std::size_t at, Form& form);
   // Moves the table into `places` places, a power of two that holds every
   // form indexed at most half full.
   void rehash(std::size_t places);

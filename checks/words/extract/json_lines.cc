@@ -286,16 +286,17 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   std::vector<std::size_t> formOf;
   formOf.reserve(texts.size() - first);
   forms.reserve(texts.size() - first);
-  // A description read from its own token most often stands there as it is
-  // written: its form is read there, and the token need not be hashed again
-  // in the search.
+  // A description read from its own token most often stands there as the
+  // writer writes it: its form is read there, and the token need not be
+  // hashed again in the search.
   std::vector<std::pair<std::size_t, std::size_t>> known;
   for (std::size_t i = first; i < texts.size(); ++i) {
     const std::string_view s = texts.s(i);
     const std::span<const Piece> pieces = texts.pieces(i);
     Form form;
     if (!pieces.empty() && pieces[0].form == PieceForm::kJsonString &&
-        forms.prepareAt(s, src, pieces[0].srcAt, form)) {
+        (forms.prepareAt(s, src, pieces[0].srcAt, form) ||
+         forms.prepareWrittenAt(s, src, pieces[0].srcAt, form))) {
       formOf.push_back(forms.add(form));
       if (!forms.all()[formOf.back()].alone) {
         known.emplace_back(pieces[0].srcAt, formOf.back());

@@ -105,6 +105,22 @@ TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
     SCOPED_TRACE(row.name);
     expectSameLines(row.src, row.strings);
   }
+  // Tokens with escapes, each string read from one of them: the writer's
+  // form of it or not (an escape the writer does not make, or one that it
+  // makes in another case), standing first there or earlier.
+  const std::string escaped =
+      "[\n\"p \\u0026 q\",\n\"p \\u0026 q\",\n\"caf\\u00e9\",\n"
+      "\"\\u2028\\u003C\",\n\"\\u2028\\u003c\",\n\"\u00e9\\\"\"]";
+  const auto tokenAt = [&](std::string_view token) {
+    return escaped.find(token);
+  };
+  SCOPED_TRACE("forms read at their own tokens with escapes");
+  expectSameLines(
+      escaped,
+      {"p & q", "p & q", "caf\u00e9", "\u2028<", "\u2028<", "\u00e9\""},
+      {tokenAt("\"p \\u0026 q\",\n\"c"), tokenAt("\"p"), tokenAt("\"caf"),
+       tokenAt("\"\\u2028\\u003C"), tokenAt("\"\\u2028\\u003c"),
+       tokenAt("\"\u00e9")});
 }
 
 // Random sources and strings over the bytes that matter to the search:
