@@ -6,9 +6,6 @@
 #include "extract/source_map.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/ascii.h"
@@ -190,20 +187,6 @@ std::vector<SourceSpan> sourceSpansOf(std::string_view src,
   return spans;
 }
 
-namespace {
-
-constexpr std::uint64_t kLowBits = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-// The high bit of each byte of `w` that is zero, where no byte of `w` has
-// its high bit set (so that no carry crosses a byte).
-std::uint64_t zeroBytes(std::uint64_t w) {
-  const std::uint64_t low = kLowBits * 0x7F;
-  return ~(((w & low) + low) | w) & kHighBits;
-}
-
-}  // namespace
-
 void placePoints(std::string_view src, std::vector<SourcePoint*>& points) {
   std::sort(points.begin(), points.end(),
             [](const SourcePoint* a, const SourcePoint* b) {
@@ -214,36 +197,27 @@ void placePoints(std::string_view src, std::vector<SourcePoint*>& points) {
   std::int64_t column = 1;
   for (SourcePoint* p : points) {
     const std::size_t to = std::min(p->offset, src.size());
-    while (pos < to) {
-      // Eight bytes of ASCII at a time: each is a code point, and the line
-      // feeds among them start lines.
-      if (to - pos >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, src.data() + pos, 8);
-        if ((w & kHighBits) == 0) {
-          const std::uint64_t feeds = zeroBytes(w ^ (kLowBits * '\n'));
-          if (feeds == 0) {
-            column += 8;
-          } else {
-            line += std::popcount(feeds);
-            // The bytes after the last line feed, the one latest in memory.
-            const int after = std::endian::native == std::endian::little
-                                  ? std::countl_zero(feeds) / 8
-                                  : std::countr_zero(feeds) / 8;
-            column = 1 + after;
-          }
-          pos += 8;
+    if (pos < to) {
+      // The line feeds many bytes at a time; then the code points after
+      // the last of them, ASCII many bytes at a time.
+      const std::size_t feeds = countByte(src.substr(pos, to - pos), '\n');
+      if (feeds > 0) {
+        line += static_cast<std::int64_t>(feeds);
+        column = 1;
+        pos = src.rfind('\n', to - 1) + 1;
+      }
+      const std::string_view upTo = src.substr(0, to);
+      while (pos < to) {
+        if (static_cast<unsigned char>(src[pos]) < 0x80) {
+          const std::size_t stop =
+              findFirstStop<0, NonAscii::kStops>(upTo, pos);
+          column += static_cast<std::int64_t>(stop - pos);
+          pos = stop;
           continue;
         }
+        pos += static_cast<std::size_t>(decodeRune(src, pos).size);
+        ++column;
       }
-      if (src[pos] == '\n') {
-        ++line;
-        column = 1;
-        ++pos;
-        continue;
-      }
-      pos += static_cast<std::size_t>(decodeRune(src, pos).size);
-      ++column;
     }
     p->line = line;
     p->column = column;
