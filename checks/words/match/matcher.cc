@@ -77,7 +77,10 @@ EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
     }
     if (!spans.empty()) found_.push_back({u.kind, u.entry, spans[1]});
   }
-  if (!fault_ && matcher_.prefilter_.holdsAny(s, pace_)) scan(s);
+  if (!fault_) {
+    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    if (from < s.size()) scan(s, from);
+  }
   std::sort(found_.begin(), found_.end(), [](const Match& a, const Match& b) {
     return std::make_tuple(a.kind, a.entry, a.found.begin) <
            std::make_tuple(b.kind, b.entry, b.found.begin);
@@ -87,7 +90,7 @@ EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
   return fault_;
 }
 
-void MatchWorker::scan(std::string_view s) {
+void MatchWorker::scan(std::string_view s, std::size_t from) {
   if (++stamp_ == 0) {  // the marks wrapped around: start afresh
     std::fill(groupDone_.begin(), groupDone_.end(), 0);
     std::fill(keyDone_.begin(), keyDone_.end(), 0);
@@ -112,17 +115,26 @@ void MatchWorker::scan(std::string_view s) {
     reportAt(state, i);
     return keysLeft_ == 0 || static_cast<bool>(fault_);
   };
-  for (std::size_t i = 0; i < s.size();) {
+  // Skips to `to`, where no key is begun, noting the character before it
+  // as the token before.
+  const auto skipTo = [&](std::size_t to) {
+    gap = Prefilter::isGapByte(static_cast<unsigned char>(s[to - 1]));
+    ring_[tokens_ & ringMask_] = Prefilter::charBefore(s, to);
+    ++tokens_;
+  };
+  std::size_t i = 0;
+  if (from > 0) {
+    i = from;
+    skipTo(i);
+  }
+  while (i < s.size()) {
     if (i >= nextLook) {
-      // No key is begun: skip to where one may begin, noting the
-      // character before it as the token before.
-      const std::size_t from = prefilter.resumeAt(s, i, nextLook, pace_);
-      if (from == s.size()) return;
-      if (from != i) {
-        i = from;
-        gap = Prefilter::isGapByte(static_cast<unsigned char>(s[i - 1]));
-        ring_[tokens_ & ringMask_] = Prefilter::charBefore(s, i);
-        ++tokens_;
+      // No key is begun: skip to where one may begin.
+      const std::size_t to = prefilter.resumeAt(s, i, nextLook, pace_);
+      if (to == s.size()) return;
+      if (to != i) {
+        i = to;
+        skipTo(i);
       }
     }
     // Up to where it may look again, then on while a key is begun.

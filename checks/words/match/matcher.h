@@ -132,9 +132,10 @@ class MatchWorker {
  private:
   // find and findEvery; `every` says which.
   EntryFault search(std::string_view s, std::vector<Match>& found, bool every);
-  // Reads `s` through the prefilter, deciding each pending group where its
+  // Reads `s` through the prefilter from `from`, a character's start before
+  // which no key ends or is begun, deciding each pending group where its
   // key ends; stops when every key has been decided.
-  void scan(std::string_view s);
+  void scan(std::string_view s, std::size_t from);
   // Decides the groups of the keys that end at `state`, byte `end` of the
   // string.
   void reportAt(std::uint32_t state, std::size_t end);

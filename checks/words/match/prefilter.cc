@@ -296,9 +296,11 @@ std::size_t Prefilter::charBefore(std::string_view s, std::size_t at) {
   return at - 1;  // a byte that is not valid UTF-8
 }
 
-bool Prefilter::holdsAny(std::string_view s, Pace& pace) const {
-  if (keyStates_.empty()) return false;
+std::size_t Prefilter::firstKeyFrom(std::string_view s, Pace& pace) const {
+  if (keyStates_.empty()) return s.size();
   std::uint32_t state = kStart;
+  // Where the automaton last began afresh: no key begun before it is open.
+  std::size_t from = 0;
   std::size_t nextLook = firstLook(s.size(), pace);
   // Reads one character; returns true iff a key ends with it.
   const auto read = [&](std::size_t& i) {
@@ -318,17 +320,18 @@ bool Prefilter::holdsAny(std::string_view s, Pace& pace) const {
   for (std::size_t i = 0; i < s.size();) {
     if (i >= nextLook) {
       i = resumeAt(s, i, nextLook, pace);
-      if (i == s.size()) return false;
+      if (i == s.size()) return i;
+      from = i;
     }
     // Up to where it may look again, then on while a key is begun.
     for (const std::size_t to = std::min(nextLook, s.size()); i < to;) {
-      if (read(i)) return true;
+      if (read(i)) return from;
     }
     while (i < s.size() && state != kStart) {
-      if (read(i)) return true;
+      if (read(i)) return from;
     }
   }
-  return false;
+  return s.size();
 }
 
 std::size_t Prefilter::memoryBytes() const {

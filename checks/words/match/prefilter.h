@@ -133,12 +133,16 @@ class Prefilter {
   // REQUIRES: `at` is a character's start, 0 < at <= s.size().
   static std::size_t charBefore(std::string_view s, std::size_t at);
 
-  // Returns true iff some key stands anywhere in `s`, read as step reads a
-  // string (bytes that are not valid UTF-8 as U+FFFD).
-  bool holdsAny(std::string_view s, Pace& pace) const;
+  // Returns an offset of `s` from which the automaton, in kStart, finds
+  // every key that stands in `s`, read as step reads a string (bytes that
+  // are not valid UTF-8 as U+FFFD): a character's start at or before the
+  // first key's, with no key ending before it. Returns s.size() when no key
+  // stands in `s`.
+  std::size_t firstKeyFrom(std::string_view s, Pace& pace) const;
+  // Returns true iff some key stands anywhere in `s`.
   bool holdsAny(std::string_view s) const {
     Pace pace;
-    return holdsAny(s, pace);
+    return firstKeyFrom(s, pace) < s.size();
   }
 
   // Returns the automaton's memory in bytes.
