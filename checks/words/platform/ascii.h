@@ -6,6 +6,7 @@
 #ifndef WORDS_PLATFORM_ASCII_H_
 #define WORDS_PLATFORM_ASCII_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,24 @@ constexpr int hexDigitValue(std::int32_t c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 16;
+}
+
+// hexDigitValue of every byte, for loops that read many digits.
+inline constexpr auto kHexDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int b = 0; b < 256; ++b) {
+    values[static_cast<std::size_t>(b)] =
+        static_cast<std::uint8_t>(hexDigitValue(b));
+  }
+  return values;
+}();
+
+// Returns the value of the two hex digits at `s[0]` and `s[1]`, or a value
+// above 0xFF when either is no hex digit. REQUIRES: two bytes at `s`.
+inline unsigned hexPairValue(const char* s) {
+  const unsigned hi = kHexDigitValues[static_cast<unsigned char>(s[0])];
+  const unsigned lo = kHexDigitValues[static_cast<unsigned char>(s[1])];
+  return (hi | lo) < 16 ? hi << 4 | lo : 0x100;
 }
 
 // Appends the lowest `count` hex digits of `value`, most significant first,

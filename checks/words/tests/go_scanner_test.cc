@@ -263,6 +263,17 @@ TEST(GoScannerTest, ComplaintsAndTheirPlaces) {
       {"\"\\u12\"",
        {"f.go:1:6: invalid character U+0022 '\"' in escape sequence"}},
       {"\"\\8\"", {"f.go:1:3: unknown escape sequence"}},
+      // Runs of \xHH, passed over at once, up to where one breaks off.
+      {"\"\\x1f\\x8B\\x0g\"",
+       {"f.go:1:13: invalid character U+0067 'g' in escape sequence"}},
+      {"\"\\x1f\\x8b\\x\"",
+       {"f.go:1:12: invalid character U+0022 '\"' in escape sequence"}},
+      {"\"\\x1f\\x8b\\q\"", {"f.go:1:11: unknown escape sequence"}},
+      {"\"\\x1f\\x8b\\x0",
+       {"f.go:1:13: escape sequence not terminated",
+        "f.go:1:1: string literal not terminated"}},
+      {"\"\\x1f\\x8b\n", {"f.go:1:1: string literal not terminated"}},
+      {"\"\\x1f\\x8b\\x0a\\u00e9\\x41\"", {}},
       {"\"\\a\\b\\f\\n\\r\\t\\v\\\\\\\"\\101\\377\\x41\\u00e9\\U0010ffff\"",
        {}},
       // Comments.

@@ -11,6 +11,22 @@
 namespace words {
 namespace {
 
+// \x00\x01… as written, and the bytes they stand for.
+std::string hexEscapes(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += "\\x";
+    s += "0123456789abcdef"[(i >> 4) & 15];
+    s += "0123456789ABCDEF"[i & 15];
+  }
+  return s;
+}
+std::string hexBytes(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(i & 0xFF);
+  return s;
+}
+
 TEST(GoUnquoteTest, ValuesOfLiterals) {
   struct Row {
     std::string lit;
@@ -27,6 +43,9 @@ TEST(GoUnquoteTest, ValuesOfLiterals) {
       {R"("\u00E9\U0001F600\U0010ffff")",
        "\xC3\xA9\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
       {"\"caf\xC3\xA9 \xff\r\"", "caf\xC3\xA9 \xff\r"},
+      // Runs of \xHH are decoded a run at a time, in pieces of 256 bytes.
+      {R"("a\x1f\x8B\x00b\x41\\x\"")", {"a\x1f\x8b\0bA\\x\"", 9}},
+      {"\"" + hexEscapes(600) + "z\"", hexBytes(600) + "z"},
       {"``", ""},
       {"`one\ntwo\\n`", "one\ntwo\\n"},
       {"`a\r\nb\r`", "a\nb"},
@@ -52,6 +71,8 @@ TEST(GoUnquoteTest, LiteralsThatFailLeaveTheOutputAlone) {
       R"("\x4")",
       R"("\u12")",
       R"("\x")",
+      R"("\x41\x42\x4g")",
+      R"("\x41\x42\x4")",
       "\"a\nb\"",
       "\"open",
       "\"",

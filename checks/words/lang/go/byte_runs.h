@@ -19,6 +19,7 @@
 #endif
 
 #include "lang/go/byte_classes.h"
+#include "platform/ascii.h"
 #include "platform/bytes.h"
 
 namespace words {
@@ -211,6 +212,18 @@ template <std::uint8_t kClasses>
     }
     return from;
   }
+}
+
+// Returns the end of the run of \xHH escapes (two hex digits each) at
+// `from`, or `from` when none begins there.
+// Example: goHexEscapesEnd("\\x1f\\x8bz", 0) gives 8.
+// REQUIRES: from <= s.size().
+inline std::size_t goHexEscapesEnd(std::string_view s, std::size_t from) {
+  while (s.size() - from >= 4 && s[from] == '\\' && s[from + 1] == 'x' &&
+         hexPairValue(s.data() + from + 2) <= 0xFF) {
+    from += 4;
+  }
+  return from;
 }
 
 // Returns the run of plain code (go_runs::kPlainClasses) at `from`, which

@@ -284,6 +284,15 @@ void GoScanner::scanString(std::size_t start) {
       error(start, "string literal not terminated");
       return;
     }
+    if (c == '\\') {
+      // Binary data in a source is written as runs of \xHH, which cannot
+      // be at fault: such a run is passed over at once.
+      const std::size_t end = goHexEscapesEnd(src_, offset_);
+      if (end != offset_) {
+        moveTo(end);
+        continue;
+      }
+    }
     next();
     if (c == '"') return;
     if (c == '\\') scanEscape('"');
