@@ -97,30 +97,23 @@ void MatchWorker::scan(std::string_view s, std::size_t from) {
     stamp_ = 1;
   }
   keysLeft_ = keyDone_.size();
-  tokens_ = 0;
   const Prefilter& prefilter = matcher_.prefilter_;
   std::uint32_t state = Prefilter::kStart;
   bool gap = false;
   // Where the string may next be skipped.
   std::size_t nextLook = Prefilter::firstLook(s.size(), pace_);
-  // Reads one character; returns true iff the search of the string is done.
-  const auto read = [&](std::size_t& i) {
-    const std::size_t at = i;
-    const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
-    if (t == Prefilter::kNoState) return false;  // a run of white space
-    ring_[tokens_ & ringMask_] = at;
-    ++tokens_;
-    state = t & ~Prefilter::kReports;
-    if ((t & Prefilter::kReports) == 0) return false;
-    reportAt(state, i);
-    return keysLeft_ == 0 || static_cast<bool>(fault_);
-  };
+  // The ring of tokens, held here while the string is read (a store into
+  // the ring could otherwise be the count itself) and given back to the
+  // worker before each decision.
+  std::size_t* const ring = ring_.data();
+  const std::size_t ringMask = ringMask_;
+  std::size_t tokens = 0;
   // Skips to `to`, where no key is begun, noting the character before it
   // as the token before.
   const auto skipTo = [&](std::size_t to) {
     gap = Prefilter::isGapByte(static_cast<unsigned char>(s[to - 1]));
-    ring_[tokens_ & ringMask_] = Prefilter::charBefore(s, to);
-    ++tokens_;
+    ring[tokens & ringMask] = Prefilter::charBefore(s, to);
+    ++tokens;
   };
   std::size_t i = 0;
   if (from > 0) {
@@ -138,11 +131,18 @@ void MatchWorker::scan(std::string_view s, std::size_t from) {
       }
     }
     // Up to where it may look again, then on while a key is begun.
-    for (const std::size_t to = std::min(nextLook, s.size()); i < to;) {
-      if (read(i)) return;
-    }
-    while (i < s.size() && state != Prefilter::kStart) {
-      if (read(i)) return;
+    const std::size_t to = std::min(nextLook, s.size());
+    while (i < to || (i < s.size() && state != Prefilter::kStart)) {
+      const std::size_t at = i;
+      const std::uint32_t t = prefilter.stepAt(state, s, i, gap);
+      if (t == Prefilter::kNoState) continue;  // a run of white space
+      ring[tokens & ringMask] = at;
+      ++tokens;
+      state = t & ~Prefilter::kReports;
+      if ((t & Prefilter::kReports) == 0) continue;
+      tokens_ = tokens;
+      reportAt(state, i);
+      if (keysLeft_ == 0 || fault_) return;
     }
   }
 }
