@@ -139,6 +139,31 @@ bool lineNumberBefore(std::int64_t a, std::int64_t b) {
          std::string_view(y.data(), static_cast<std::size_t>(yEnd - y.data()));
 }
 
+// Marks each of `heads` that begins another or that another begins. In
+// byte order a head that begins others comes just before them, with only
+// heads it also begins between: a stack of the heads that begin the
+// current one finds them all.
+std::vector<bool> headsThatBeginOthers(const std::vector<std::string>& heads) {
+  std::vector<std::uint32_t> sorted(heads.size());
+  for (std::uint32_t k = 0; k < sorted.size(); ++k) sorted[k] = k;
+  std::sort(
+      sorted.begin(), sorted.end(),
+      [&](std::uint32_t a, std::uint32_t b) { return heads[a] < heads[b]; });
+  std::vector<bool> marked(heads.size(), false);
+  std::vector<std::uint32_t> open;
+  for (const std::uint32_t h : sorted) {
+    while (!open.empty() && !heads[h].starts_with(heads[open.back()])) {
+      open.pop_back();
+    }
+    if (!open.empty()) {
+      marked[h] = true;
+      marked[open.back()] = true;
+    }
+    open.push_back(h);
+  }
+  return marked;
+}
+
 // Puts findings[order[k]] at k for every k, moving each finding once round
 // the cycles of `order`, which it leaves as 0, 1, 2, ...
 void applyOrder(std::vector<Finding>& findings,
@@ -180,6 +205,32 @@ void sortFindings(std::vector<Finding>& findings) {
   }
   std::vector<std::uint32_t> order(findings.size());
   for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  // Where the file and the line do not decide, the lines' texts do: each
+  // is made once, not at every comparison, since a bundle of one line can
+  // hold thousands of findings. A file whose name begins another's (a
+  // colon in the name) is compared by whole lines, every other finding
+  // that shares its file and line with another by what follows them.
+  const std::vector<bool> prefixed = headsThatBeginOthers(heads);
+  std::vector<std::uint32_t> byPlace = order;
+  std::sort(byPlace.begin(), byPlace.end(),
+            [&](std::uint32_t a, std::uint32_t b) {
+              if (fileOf[a] != fileOf[b]) return fileOf[a] < fileOf[b];
+              return findings[a].line < findings[b].line;
+            });
+  std::vector<std::string> texts(findings.size());
+  for (std::size_t k = 0; k < byPlace.size(); ++k) {
+    const std::uint32_t i = byPlace[k];
+    const auto samePlace = [&](std::size_t other) {
+      const std::uint32_t j = byPlace[other];
+      return fileOf[j] == fileOf[i] && findings[j].line == findings[i].line;
+    };
+    if (prefixed[fileOf[i]]) {
+      texts[i] = lineOf(findings[i]);
+    } else if ((k > 0 && samePlace(k - 1)) ||
+               (k + 1 < byPlace.size() && samePlace(k + 1))) {
+      texts[i] = tailOf(findings[i]);
+    }
+  }
   // std::string and std::string_view compare their bytes as unsigned
   // char, the byte order wanted.
   const auto before = [&](std::uint32_t a, std::uint32_t b) {
@@ -191,10 +242,10 @@ void sortFindings(std::vector<Finding>& findings) {
       const std::size_t common = std::min(hx.size(), hy.size());
       const int c = hx.substr(0, common).compare(hy.substr(0, common));
       if (c != 0) return c < 0;
-      return lineOf(x) < lineOf(y);  // one file's name begins the other's
+      return texts[a] < texts[b];  // one file's name begins the other's
     }
     if (x.line != y.line) return lineNumberBefore(x.line, y.line);
-    return tailOf(x) < tailOf(y);
+    return texts[a] < texts[b];
   };
   std::stable_sort(order.begin(), order.end(), before);
   applyOrder(findings, order);
