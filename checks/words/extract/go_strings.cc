@@ -2,14 +2,67 @@
 // takes the file apart by the language's lexical rules; this keeps the
 // string literals, joins a chain of them linked by `+` into one record on
 // the line of its first literal, and keeps the tokenizer's last complaint.
-// What the strings are checked for is the matchers' business.
+// The same walk reads one chain again, from its first literal, when its
+// bytes are followed back to the source. What the strings are checked for
+// is the matchers' business.
 #include "extract/go_strings.h"
+
+#include <algorithm>
+#include <string>
 
 #include "lang/go/position.h"
 #include "lang/go/scanner.h"
 #include "lang/go/unquote.h"
 
 namespace words {
+
+namespace {
+
+// Hands each string literal that `scanner` meets in `file` to
+// `literal(lit, at, first)`, with its offset and whether it begins a string
+// (else it is joined by a `+` to the literal before), up to the end of the
+// input or until `literal` returns false.
+template <class OnLiteral>
+void forEachLiteral(GoScanner& scanner, const GoFile& file,
+                    OnLiteral&& literal) {
+  bool current = false;  // the last string may still be joined to
+  bool joining = false;  // a `+` followed its last literal
+  // Every token but a string and a `+` ends a chain, so the scanner hands
+  // over only those, and says whether others came between.
+  bool skipped = false;
+  for (GoToken tok = scanner.scanStringOrAdd(skipped);
+       tok.kind != GoTokenKind::kEof; tok = scanner.scanStringOrAdd(skipped)) {
+    if (skipped) {
+      current = false;
+      joining = false;
+    }
+    if (tok.kind == GoTokenKind::kString) {
+      const auto at = static_cast<std::size_t>(tok.pos - file.base());
+      if (!literal(tok.lit, at, !(current && joining))) return;
+      current = true;
+      joining = false;
+    } else if (current) {
+      joining = true;  // a `+`
+    }
+  }
+}
+
+// Appends the value of the literal `lit`, which stands at `at` of `src`, to
+// `value`, and returns how its bytes stand in the source. A literal that
+// cannot be unquoted comes with a complaint; its string keeps it as
+// written, quotes and all.
+[[gnu::always_inline]] inline PieceForm appendLiteral(std::string_view src,
+                                                      std::size_t at,
+                                                      std::string_view lit,
+                                                      std::string& value) {
+  if (appendUnquoted(lit, value)) {
+    value.append(lit);
+    return PieceForm::kAsWritten;
+  }
+  return src.substr(at, 1) == "`" ? PieceForm::kGoRaw : PieceForm::kGoQuoted;
+}
+
+}  // namespace
 
 Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
   GoPositionTable table;
@@ -25,40 +78,36 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
                       lastPos = pos;
                       lastMessage.assign(message);
                     });
-  bool current = false;  // the last string may still be joined to
-  bool joining = false;  // a `+` followed its last literal
-  // Every token but a string and a `+` ends a chain, so the scanner hands
-  // over only those, and says whether others came between.
-  bool skipped = false;
-  for (GoToken tok = scanner.scanStringOrAdd(skipped);
-       tok.kind != GoTokenKind::kEof; tok = scanner.scanStringOrAdd(skipped)) {
-    if (skipped) {
-      current = false;
-      joining = false;
-    }
-    if (tok.kind == GoTokenKind::kString) {
-      if (!(current && joining)) {
-        out.begin(file.line(static_cast<std::size_t>(tok.pos - file.base())));
-        current = true;
-      }
-      // A literal that cannot be unquoted comes with a complaint; its
-      // string keeps it as written, quotes and all.
-      const auto at = static_cast<std::size_t>(tok.pos - file.base());
-      out.mark(
-          src.substr(at, 1) == "`" ? PieceForm::kGoRaw : PieceForm::kGoQuoted,
-          at);
-      std::string& tail = out.tail();
-      if (appendUnquoted(tok.lit, tail)) {
-        tail.append(tok.lit);
-        out.lastPiece().form = PieceForm::kAsWritten;
-      }
-      joining = false;
-    } else if (current) {
-      joining = true;  // a `+`
-    }
-  }
+  forEachLiteral(scanner, file,
+                 [&](std::string_view lit, std::size_t at, bool first) {
+                   if (first) {
+                     out.begin(file.line(at), StringSource::kGoLiterals, at);
+                   }
+                   appendLiteral(src, at, lit, out.tail());
+                   return true;
+                 });
   if (scanner.errorCount() == 0) return {};
   return Error(lastPos.text() + ": " + lastMessage);
+}
+
+void goPieces(std::string_view src, std::size_t at, std::string& value,
+              std::vector<Piece>& pieces) {
+  value.clear();
+  pieces.clear();
+  // The tokens from a literal's quote on are those that the scan of the
+  // whole file met there: no token reaches across a quote that opens one.
+  const std::string_view from = src.substr(std::min(at, src.size()));
+  GoPositionTable table;
+  GoFile& file = table.addFile(std::string(), from.size());
+  GoScanner scanner(file, from, {});
+  forEachLiteral(
+      scanner, file, [&](std::string_view lit, std::size_t litAt, bool first) {
+        if (first && !pieces.empty()) return false;
+        const std::size_t valueAt = value.size();
+        const PieceForm form = appendLiteral(from, litAt, lit, value);
+        pieces.push_back({valueAt, at + litAt, 0, form});
+        return true;
+      });
 }
 
 }  // namespace words

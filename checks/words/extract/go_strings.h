@@ -3,7 +3,9 @@
 #ifndef WORDS_EXTRACT_GO_STRINGS_H_
 #define WORDS_EXTRACT_GO_STRINGS_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "extract/text.h"
 #include "platform/error.h"
@@ -18,6 +20,12 @@ namespace words {
 // A literal that cannot be unquoted is kept as written, quotes and all (it
 // always comes with a complaint).
 Error goStrings(std::string_view src, std::string_view rel, FileTexts& out);
+
+// Reads again the string that goStrings began at byte `at` of `src`: its
+// value into `value` and its pieces into `pieces` (both cleared first), one
+// per literal of its chain, whose valueAt count from the value's start.
+void goPieces(std::string_view src, std::size_t at, std::string& value,
+              std::vector<Piece>& pieces);
 
 }  // namespace words
 

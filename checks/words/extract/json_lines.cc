@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,14 +291,13 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   std::vector<std::pair<std::size_t, std::size_t>> known;
   for (std::size_t i = first; i < texts.size(); ++i) {
     const std::string_view s = texts.s(i);
-    const std::span<const Piece> pieces = texts.pieces(i);
     Form form;
-    if (!pieces.empty() && pieces[0].form == PieceForm::kJsonString &&
-        (forms.prepareAt(s, src, pieces[0].srcAt, form) ||
-         forms.prepareWrittenAt(s, src, pieces[0].srcAt, form))) {
+    if (texts.source(i) == StringSource::kJsonString &&
+        (forms.prepareAt(s, src, texts.srcAt(i), form) ||
+         forms.prepareWrittenAt(s, src, texts.srcAt(i), form))) {
       formOf.push_back(forms.add(form));
       if (!forms.all()[formOf.back()].alone) {
-        known.emplace_back(pieces[0].srcAt, formOf.back());
+        known.emplace_back(texts.srcAt(i), formOf.back());
       }
     } else {
       formOf.push_back(forms.add(forms.prepare(s)));

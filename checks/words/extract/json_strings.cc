@@ -268,8 +268,7 @@ void Collector::emit(FileTexts& out) {
     }
     if (i < droppedUntil) continue;
     const JsonString& s = found_[i];
-    out.begin(0);
-    out.mark(PieceForm::kJsonString, s.begin);
+    out.begin(0, StringSource::kJsonString, s.begin);
     if (s.plain) {
       out.tail().append(src_.substr(s.begin + 1, s.end - s.begin - 2));
     } else {

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "extract/script_code.h"
 #include "lang/cursor.h"
@@ -36,17 +38,75 @@ std::int64_t countLineFeeds(std::string_view s) {
   return static_cast<std::int64_t>(countByte(s, '\n'));
 }
 
-// The scan of one file. The two flags decide whether the next literal is
+// Where the scan of a whole file puts its strings: in its FileTexts, each
+// with where it begins. Their pieces are not kept: the few strings with
+// findings are read again for them.
+class IntoTexts {
+ public:
+  explicit IntoTexts(FileTexts& out) : out_(out) {}
+
+  // Begins a string whose opening quote is at `quote`; returns false when
+  // the scan is to stop instead.
+  bool begin(std::int64_t line, std::size_t quote) {
+    out_.begin(line, StringSource::kScriptLiterals, quote);
+    return true;
+  }
+  void mark(PieceForm /*form*/, std::size_t /*srcAt*/,
+            std::size_t /*width*/ = 0) {}
+  // Sets the width of the piece marked last.
+  void setLastWidth(std::size_t /*width*/) {}
+  // The buffer whose end is the string's value.
+  std::string& value() { return out_.tail(); }
+  // Whether the scan is to stop.
+  static constexpr bool done() { return false; }
+
+ private:
+  FileTexts& out_;
+};
+
+// Where the scan of one string read again puts it: its value and its
+// pieces, up to where the next string begins.
+class IntoPieces {
+ public:
+  IntoPieces(std::string& value, std::vector<Piece>& pieces)
+      : value_(value), pieces_(pieces) {}
+
+  bool begin(std::int64_t /*line*/, std::size_t /*quote*/) {
+    done_ = begun_;
+    begun_ = true;
+    return !done_;
+  }
+  void mark(PieceForm form, std::size_t srcAt, std::size_t width = 0) {
+    pieces_.push_back({value_.size(), srcAt, width, form});
+  }
+  void setLastWidth(std::size_t width) { pieces_.back().width = width; }
+  std::string& value() { return value_; }
+  bool done() const { return done_; }
+
+ private:
+  std::string& value_;
+  std::vector<Piece>& pieces_;
+  bool begun_ = false;
+  bool done_ = false;
+};
+
+// The scan of a file from byte `from` on, its strings handed to an IntoTexts
+// or an IntoPieces. The two flags decide whether the next literal is
 // appended to the last record: `lastWasString_` holds from the end of a
 // literal until a byte other than a blank, a line feed, a comment or a "+",
 // and `joining_` holds from a "+" met while it does until the next literal.
+// From a literal's opening quote, the scan meets what the scan of the whole
+// file met there: the flags only join literals to the one before.
+template <class Out>
 class ScriptScanner {
  public:
-  ScriptScanner(std::string_view src, FileTexts& out)
-      : src_(src), cur_(src), out_(out) {}
+  ScriptScanner(std::string_view src, std::size_t from, Out& out)
+      : src_(src), cur_(src), out_(out) {
+    cur_.skip(from);
+  }
 
   void scan() {
-    while (!cur_.atEnd()) step();
+    while (!cur_.atEnd() && !out_.done()) step();
   }
 
  private:
@@ -118,12 +178,12 @@ class ScriptScanner {
   // A literal left open at the end of the file is filed like any other.
   void readLiteral(char quote) {
     if (!(lastWasString_ && joining_ && strings_ > 0)) {
-      out_.begin(line_);
+      if (!out_.begin(line_, cur_.pos())) return;
       ++strings_;
     }
     cur_.skip(1);
     out_.mark(PieceForm::kAsWritten, cur_.pos());
-    readValue(quote, out_.tail());
+    readValue(quote, out_.value());
     joining_ = false;
     lastWasString_ = true;
   }
@@ -161,7 +221,7 @@ class ScriptScanner {
         out_.mark(PieceForm::kOneUnit, dollar);
         value += ' ';  // one blank stands for the whole interpolation
         skipInterpolation(value);
-        out_.lastPiece().width = cur_.pos() - dollar;
+        out_.setLastWidth(cur_.pos() - dollar);
         out_.mark(PieceForm::kAsWritten, cur_.pos());
       } else {
         value += c;  // a "$" that opens no interpolation
@@ -193,7 +253,7 @@ class ScriptScanner {
 
   std::string_view src_;
   Cursor cur_;
-  FileTexts& out_;
+  Out& out_;
   std::size_t strings_ = 0;  // strings of this file begun in out_
   std::int64_t line_ = 1;
   bool lastWasString_ = false;
@@ -204,8 +264,17 @@ class ScriptScanner {
 
 Error scriptStrings(std::string_view src, std::string_view /*rel*/,
                     FileTexts& out) {
-  ScriptScanner(src, out).scan();
+  IntoTexts into(out);
+  ScriptScanner<IntoTexts>(src, 0, into).scan();
   return {};
+}
+
+void scriptPieces(std::string_view src, std::size_t at, std::string& value,
+                  std::vector<Piece>& pieces) {
+  value.clear();
+  pieces.clear();
+  IntoPieces into(value, pieces);
+  ScriptScanner<IntoPieces>(src, at, into).scan();
 }
 
 }  // namespace words

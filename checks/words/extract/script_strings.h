@@ -3,7 +3,9 @@
 #ifndef WORDS_EXTRACT_SCRIPT_STRINGS_H_
 #define WORDS_EXTRACT_SCRIPT_STRINGS_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "extract/text.h"
 #include "platform/error.h"
@@ -15,6 +17,13 @@ namespace words {
 // make one string. No escape is decoded, and nothing fails: the result is
 // always no error. `rel` is not used; every extractor takes it.
 Error scriptStrings(std::string_view src, std::string_view rel, FileTexts& out);
+
+// Reads again the string that scriptStrings began at byte `at` of `src`
+// (its first literal's opening quote): its value into `value` and its
+// pieces into `pieces` (both cleared first), one per literal and one per
+// escape or interpolation, whose valueAt count from the value's start.
+void scriptPieces(std::string_view src, std::size_t at, std::string& value,
+                  std::vector<Piece>& pieces);
 
 }  // namespace words
 

@@ -1,13 +1,18 @@
-// Following a string's bytes back to the source. A piece written as it
-// stands maps by arithmetic; a Go or JSON literal is walked again from its
-// quote, escape by escape, by the language's own rules for what each escape
-// stands for, up to the byte asked for. Places count code points in one
-// forward pass over the source, however many points are asked for.
+// Following a string's bytes back to the source. The string's literals are
+// read again from where it begins, by the extractor that read it, into
+// pieces; a piece written as it stands maps by arithmetic, and a Go or JSON
+// literal is walked again from its quote, escape by escape, by the
+// language's own rules for what each escape stands for, up to the byte asked
+// for. Places count code points in one forward pass over the source, however
+// many points are asked for.
 #include "extract/source_map.h"
 
 #include <algorithm>
 #include <string>
 
+#include "extract/go_strings.h"
+#include "extract/script_strings.h"
+#include "lang/json/reader.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
 #include "platform/unicode.h"
@@ -138,6 +143,29 @@ const Piece& pieceAt(std::span<const Piece> pieces, std::size_t at) {
 
 }  // namespace
 
+void readPieces(std::string_view src, const FileTexts& texts, std::size_t i,
+                std::string& value, std::vector<Piece>& pieces) {
+  value.clear();
+  pieces.clear();
+  const std::size_t at = texts.srcAt(i);
+  switch (texts.source(i)) {
+    case StringSource::kNotKnown:
+      return;
+    case StringSource::kGoLiterals:
+      goPieces(src, at, value, pieces);
+      return;
+    case StringSource::kScriptLiterals:
+      scriptPieces(src, at, value, pieces);
+      return;
+    case StringSource::kJsonString:
+      if (at < src.size() && src[at] == '"') {
+        appendJsonString(src, at, value);
+        pieces.push_back({0, at, 0, PieceForm::kJsonString});
+      }
+      return;
+  }
+}
+
 SourceSpan sourceSpanOf(std::string_view src, const FileTexts& texts,
                         std::size_t i, std::size_t from, std::size_t to) {
   const ValueRange range{from, to};
@@ -148,13 +176,17 @@ std::vector<SourceSpan> sourceSpansOf(std::string_view src,
                                       const FileTexts& texts, std::size_t i,
                                       std::span<const ValueRange> ranges) {
   std::vector<SourceSpan> spans(ranges.size());
-  const std::span<const Piece> pieces = texts.pieces(i);
-  const std::size_t base = texts.valueBegin(i);
-  const std::size_t size = texts.s(i).size();
+  std::string value;
+  std::vector<Piece> pieces;
+  readPieces(src, texts, i, value, pieces);
+  // A string read again is the string stored, since the same scan reads
+  // it; were it not, its pieces would place nothing of it rightly.
+  if (value != texts.s(i)) pieces.clear();
+  const std::size_t size = value.size();
   // Each range asks for the unit of its first byte and of its last; they
   // are answered in the order of the bytes, so that one cursor serves all.
   struct Ask {
-    std::size_t at;     // in the buffer of values, as pieces count
+    std::size_t at;     // in the string
     std::size_t range;  // in ranges
     bool last;          // the range's last byte, else its first
   };
@@ -162,13 +194,13 @@ std::vector<SourceSpan> sourceSpansOf(std::string_view src,
   asks.reserve(2 * ranges.size());
   const auto known = [&](const ValueRange& r) {
     return !pieces.empty() && r.from < r.to && r.to <= size &&
-           pieces[0].valueAt <= base + r.from;
+           pieces[0].valueAt <= r.from;
   };
   for (std::size_t k = 0; k < ranges.size(); ++k) {
     const ValueRange r = ranges[k];
     if (!known(r)) continue;
-    asks.push_back({base + r.from, k, false});
-    asks.push_back({base + r.to - 1, k, true});
+    asks.push_back({r.from, k, false});
+    asks.push_back({r.to - 1, k, true});
   }
   std::sort(asks.begin(), asks.end(),
             [](const Ask& a, const Ask& b) { return a.at < b.at; });

@@ -1,14 +1,16 @@
 // Where a part of a string stands in the source of its file: the bytes of
 // the source that the part was decoded from, and their lines and columns.
-// The extractors note pieces as they build each string (text.h); this
-// follows them back, through escapes, raw literals, joins, interpolations
-// and invalid bytes, only for the parts that are asked for.
+// The extractors note where each string begins (text.h); this reads its
+// literals again from there into pieces and follows them back, through
+// escapes, raw literals, joins, interpolations and invalid bytes, only for
+// the strings and parts that are asked for.
 #ifndef WORDS_EXTRACT_SOURCE_MAP_H_
 #define WORDS_EXTRACT_SOURCE_MAP_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,15 @@ struct SourceSpan {
 
   bool operator==(const SourceSpan&) const = default;
 };
+
+// Reads string `i` of `texts` again from `src`, the source the extractor
+// read into `texts`, as its StringSource says: its value into `value` and
+// its pieces into `pieces` (both cleared first; nothing when its source is
+// not known), each piece's valueAt counted from the value's first byte.
+// The cost is that of the string's literals and of the source up to where
+// the next string begins, not of the file. REQUIRES: i < texts.size().
+void readPieces(std::string_view src, const FileTexts& texts, std::size_t i,
+                std::string& value, std::vector<Piece>& pieces);
 
 // Returns the bytes of `src` that the bytes [from, to) of string `i` of
 // `texts` were decoded from: from the first byte of what the byte at `from`

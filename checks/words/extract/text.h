@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,11 +69,22 @@ struct text {
   bool operator==(const text&) const = default;
 };
 
+// How a string stands in its file's source: enough to read its literals
+// again from there when its bytes are followed back to the source
+// (source_map.h). Only the strings with findings are followed back, so a
+// string keeps no more than this and the offset where it begins.
+enum class StringSource : std::uint8_t {
+  kNotKnown,        // no source: its bytes are placed nowhere
+  kGoLiterals,      // Go literals joined by `+`, from the first one's quote
+  kScriptLiterals,  // script literals joined by "+", from the first one's
+                    // quote
+  kJsonString,      // one JSON string, from its quote
+};
+
 // How the bytes of a string, from one piece on up to the next, stand in the
-// file's source. A string records one piece per literal and one per escape
-// that changes the width of what it stands for; the Go and JSON forms are
-// decoded again from their opening quote only when a place is asked for, so
-// the pieces cost a few bytes per literal whatever its escapes.
+// file's source. Read again from the source, a string has one piece per
+// literal and one per escape that changes the width of what it stands for;
+// the Go and JSON forms are decoded again from their opening quote.
 enum class PieceForm : std::uint8_t {
   kAsWritten,   // byte for byte from srcAt on
   kOneUnit,     // every byte comes from the `width` bytes at srcAt (an
@@ -84,8 +94,8 @@ enum class PieceForm : std::uint8_t {
   kJsonString,  // a JSON string whose quote stands at srcAt
 };
 
-// A piece: its first byte in the values of its FileTexts, its first byte in
-// the source, and, for kOneUnit, the width of what it stands for.
+// A piece: its first byte in the value of its string, its first byte in the
+// source, and, for kOneUnit, the width of what it stands for.
 struct Piece {
   std::size_t valueAt = 0;
   std::size_t srcAt = 0;
@@ -94,18 +104,17 @@ struct Piece {
 };
 
 // The strings of one file: each value stored after the one before in one
-// buffer, with the line on which it begins. An extractor begins a string,
-// appends its bytes, and may append more to the last string until it begins
-// the next; a file's strings thus take no allocation of their own, and a
-// FileTexts that is cleared and reused for the next file takes none at all
-// once it has grown.
+// buffer, with the line on which it begins and where its source begins. An
+// extractor begins a string, appends its bytes, and may append more to the
+// last string until it begins the next; a file's strings thus take no
+// allocation of their own, and a FileTexts that is cleared and reused for
+// the next file takes none at all once it has grown.
 class FileTexts {
  public:
   // Forgets every string; keeps the memory for the next file.
   void clear() {
     values_.clear();
     entries_.clear();
-    pieces_.clear();
   }
 
   // Forgets every string, and gives the memory back when it holds more
@@ -116,24 +125,17 @@ class FileTexts {
     if (entries_.capacity() * sizeof(Entry) > bytes) {
       std::vector<Entry>().swap(entries_);
     }
-    if (pieces_.capacity() * sizeof(Piece) > bytes) {
-      std::vector<Piece>().swap(pieces_);
-    }
   }
 
-  // Begins a new string on `line`; what is appended next is its value.
-  void begin(std::int64_t line) {
-    entries_.push_back({values_.size(), line, pieces_.size()});
+  // Begins a new string on `line`, written in the source as `source` says
+  // from byte `srcAt` on; what is appended next is its value.
+  // REQUIRES: srcAt < 2^62.
+  void begin(std::int64_t line, StringSource source, std::size_t srcAt) {
+    entries_.push_back(
+        {values_.size(), line, srcAt, static_cast<std::uint64_t>(source)});
   }
-
-  // Notes that the bytes appended from now on stand in the source as `form`
-  // says, from `srcAt` on. REQUIRES: size() > 0.
-  void mark(PieceForm form, std::size_t srcAt, std::size_t width = 0) {
-    pieces_.push_back({values_.size(), srcAt, width, form});
-  }
-  // The piece marked last, to be mended once what it covers is known.
-  // REQUIRES: a piece was marked since the last begin().
-  Piece& lastPiece() { return pieces_.back(); }
+  // Begins a new string on `line` whose source is not known.
+  void begin(std::int64_t line) { begin(line, StringSource::kNotKnown, 0); }
 
   // The buffer whose end is the last string: append to it, or cut it back
   // to a size it had since the last begin(). REQUIRES: size() > 0.
@@ -154,26 +156,24 @@ class FileTexts {
     return std::string_view(values_).substr(entries_[i].begin,
                                             end - entries_[i].begin);
   }
-  // The pieces of string `i`, whose valueAt counts from the first byte of
-  // the values of all strings; valueBegin(i) is where string `i` begins
+  // How string `i` is written in the source, and the byte where it begins
   // there. REQUIRES: i < size().
-  std::span<const Piece> pieces(std::size_t i) const {
-    const std::size_t end =
-        i + 1 < entries_.size() ? entries_[i + 1].firstPiece : pieces_.size();
-    return std::span<const Piece>(pieces_).subspan(
-        entries_[i].firstPiece, end - entries_[i].firstPiece);
+  StringSource source(std::size_t i) const {
+    return static_cast<StringSource>(entries_[i].source);
   }
-  std::size_t valueBegin(std::size_t i) const { return entries_[i].begin; }
+  std::size_t srcAt(std::size_t i) const { return entries_[i].srcAt; }
 
  private:
+  // NOTE: a file may hold millions of short strings, each kept while the
+  // file is searched: an entry is three words, no more.
   struct Entry {
     std::size_t begin;  // the value's first byte in values_
     std::int64_t line;
-    std::size_t firstPiece;  // its first piece in pieces_
+    std::uint64_t srcAt : 62;
+    std::uint64_t source : 2;  // a StringSource
   };
   std::string values_;
   std::vector<Entry> entries_;
-  std::vector<Piece> pieces_;
 };
 
 // An extractor: stores the strings of the file whose bytes are `src` in

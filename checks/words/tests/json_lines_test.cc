@@ -26,9 +26,10 @@ void expectSameLines(std::string_view src,
   texts.begin(99);
   texts.tail() += "x";
   for (std::size_t i = 0; i < strings.size(); ++i) {
-    texts.begin(-1);
     if (i < tokens.size() && tokens[i] != std::string::npos) {
-      texts.mark(PieceForm::kJsonString, tokens[i]);
+      texts.begin(-1, StringSource::kJsonString, tokens[i]);
+    } else {
+      texts.begin(-1);
     }
     texts.tail() += strings[i];
   }

@@ -57,6 +57,9 @@ TEST_F(SourcePlacesTest, EachFindingIsPlacedOnTheWordAsTheSourceWritesIt) {
       {"go line directive moves the line, not the place", "a.go",
        "package p\n//line other.go:100\nvar s = \"flavor\"\n", 100, 3, 10, 3,
        16, "flavor"},
+      {"go literal that a name keeps from the literal after it", "a.go",
+       "package p\nvar s = \"flavor\" + x + \"more\"\n", 2, 2, 10, 2, 16,
+       "flavor"},
       {"go non-ASCII before the word", "a.go",
        "package p\nvar s = \"caf\xc3\xa9 flavor\"\n", 2, 2, 15, 2, 21,
        "flavor"},
@@ -72,6 +75,8 @@ TEST_F(SourcePlacesTest, EachFindingIsPlacedOnTheWordAsTheSourceWritesIt) {
       {"script join across lines", "a.mjs",
        "const s = 'the control ' +\n  'plane';\n", 1, 1, 16, 2, 9,
        "control ' +\n  'plane"},
+      {"script literal that a name keeps from the literal after it", "a.ts",
+       "const s = 'flavor' + x + 'more';\n", 1, 1, 12, 1, 18, "flavor"},
       {"script CR LF line ends", "a.ts",
        "const a = 'a';\r\nconst s = 'flavor';\r\n", 2, 2, 12, 2, 18, "flavor"},
       {"json escaped description", "module.json",
@@ -104,9 +109,10 @@ TEST_F(SourcePlacesTest, EachFindingIsPlacedOnTheWordAsTheSourceWritesIt) {
   }
 }
 
-// Over every seed of the extractors' fuzz corpora, every byte of every
-// string maps back to a non-empty range inside the source, and the ranges
-// follow the order of the bytes (joined literals stand in the file's order).
+// Over every seed of the extractors' fuzz corpora, every string read again
+// from the source is the string extracted, every byte of it maps back to a
+// non-empty range inside the source, and the ranges follow the order of the
+// bytes (joined literals stand in the file's order).
 TEST(SourceMapTest, EveryByteOfTheCorporaMapsIntoItsSource) {
   struct Row {
     const char* corpus;
@@ -125,8 +131,12 @@ TEST(SourceMapTest, EveryByteOfTheCorporaMapsIntoItsSource) {
       ASSERT_FALSE(err) << err.message();
       FileTexts texts;
       if (row.extract(src, "modules/m/x", texts)) continue;
+      std::string value;
+      std::vector<Piece> pieces;
       for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string_view s = texts.s(i);
+        readPieces(src, texts, i, value, pieces);
+        ASSERT_EQ(value, s) << "string " << i;
         std::size_t last = 0;
         // Asked for all at once, in an order other than the bytes', the
         // spans are those of each byte asked for alone.
