@@ -115,6 +115,7 @@ class FileTexts {
   void clear() {
     values_.clear();
     entries_.clear();
+    wide_.clear();
   }
 
   // Forgets every string, and gives the memory back when it holds more
@@ -125,14 +126,19 @@ class FileTexts {
     if (entries_.capacity() * sizeof(Entry) > bytes) {
       std::vector<Entry>().swap(entries_);
     }
+    if (wide_.capacity() * sizeof(Wide) > bytes)
+      std::vector<Wide>().swap(wide_);
   }
 
   // Begins a new string on `line`, written in the source as `source` says
   // from byte `srcAt` on; what is appended next is its value.
-  // REQUIRES: srcAt < 2^62.
   void begin(std::int64_t line, StringSource source, std::size_t srcAt) {
-    entries_.push_back(
-        {values_.size(), line, srcAt, static_cast<std::uint64_t>(source)});
+    entries_.push_back({values_.size(), static_cast<std::uint64_t>(source),
+                        static_cast<std::int32_t>(line),
+                        static_cast<std::uint32_t>(srcAt)});
+    if (wide_.empty() && fits(line, srcAt)) return;
+    widen();
+    wide_.back() = {line, srcAt};
   }
   // Begins a new string on `line` whose source is not known.
   void begin(std::int64_t line) { begin(line, StringSource::kNotKnown, 0); }
@@ -142,38 +148,68 @@ class FileTexts {
   std::string& tail() { return values_; }
 
   // Sets the line of string `i`. REQUIRES: i < size().
-  void setLine(std::size_t i, std::int64_t line) { entries_[i].line = line; }
+  void setLine(std::size_t i, std::int64_t line) {
+    if (wide_.empty() && fits(line, 0)) {
+      entries_[i].line = static_cast<std::int32_t>(line);
+      return;
+    }
+    widen();
+    wide_[i].line = line;
+  }
 
   // The number of strings.
   std::size_t size() const { return entries_.size(); }
   // The line of string `i`. REQUIRES: i < size().
-  std::int64_t line(std::size_t i) const { return entries_[i].line; }
+  std::int64_t line(std::size_t i) const {
+    return wide_.empty() ? entries_[i].line : wide_[i].line;
+  }
   // The value of string `i`, valid until the next change.
   // REQUIRES: i < size().
   std::string_view s(std::size_t i) const {
+    const std::size_t begin = entries_[i].begin;
     const std::size_t end =
         i + 1 < entries_.size() ? entries_[i + 1].begin : values_.size();
-    return std::string_view(values_).substr(entries_[i].begin,
-                                            end - entries_[i].begin);
+    return std::string_view(values_).substr(begin, end - begin);
   }
   // How string `i` is written in the source, and the byte where it begins
   // there. REQUIRES: i < size().
   StringSource source(std::size_t i) const {
     return static_cast<StringSource>(entries_[i].source);
   }
-  std::size_t srcAt(std::size_t i) const { return entries_[i].srcAt; }
+  std::size_t srcAt(std::size_t i) const {
+    return wide_.empty() ? entries_[i].srcAt : wide_[i].srcAt;
+  }
 
  private:
   // NOTE: a file may hold millions of short strings, each kept while the
-  // file is searched: an entry is three words, no more.
+  // file is searched: an entry takes two words. A line or an offset that
+  // does not fit in one (a file of gigabytes) moves the lines and offsets
+  // of all the file's strings to wide_.
   struct Entry {
-    std::size_t begin;  // the value's first byte in values_
-    std::int64_t line;
-    std::uint64_t srcAt : 62;
+    std::uint64_t begin : 62;  // the value's first byte in values_
     std::uint64_t source : 2;  // a StringSource
+    std::int32_t line;         // while wide_ is empty
+    std::uint32_t srcAt;       // while wide_ is empty
   };
+  struct Wide {
+    std::int64_t line;
+    std::size_t srcAt;
+  };
+
+  static bool fits(std::int64_t line, std::size_t srcAt) {
+    return line >= INT32_MIN && line <= INT32_MAX && srcAt <= UINT32_MAX;
+  }
+  // Gives each string that has no line and offset in wide_ those of its
+  // entry there.
+  void widen() {
+    for (std::size_t i = wide_.size(); i < entries_.size(); ++i) {
+      wide_.push_back({entries_[i].line, entries_[i].srcAt});
+    }
+  }
+
   std::string values_;
   std::vector<Entry> entries_;
+  std::vector<Wide> wide_;  // each string's line and offset, or none
 };
 
 // An extractor: stores the strings of the file whose bytes are `src` in

@@ -109,6 +109,56 @@ TEST_F(SourcePlacesTest, EachFindingIsPlacedOnTheWordAsTheSourceWritesIt) {
   }
 }
 
+// A string's line and the offset where its source begins come back as they
+// were given, however wide, before and after a wide one moves them all, and
+// a string's value stays its own.
+TEST(FileTextsTest, EveryLineAndOffsetComesBackWhateverItsWidth) {
+  struct Begun {
+    std::int64_t line;
+    std::size_t srcAt;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Begun> strings;
+    std::int64_t firstLine;  // set on the first string at the end
+  };
+  constexpr std::int64_t kWideLine = std::int64_t{1} << 40;
+  constexpr std::size_t kWideAt = std::size_t{1} << 33;
+  const std::vector<Row> rows = {
+      {"all narrow", {{1, 0}, {-1, 7}, {INT32_MAX, UINT32_MAX}}, 5},
+      {"a wide line between narrow ones",
+       {{1, 10}, {kWideLine, 20}, {3, 30}},
+       2},
+      {"a wide offset first", {{1, kWideAt}, {2, 5}}, 9},
+      {"a line below the narrow range",
+       {{std::int64_t{INT32_MIN} - 1, 4}, {0, 8}},
+       1},
+      {"a wide line set after the strings", {{1, 2}, {3, 4}}, -kWideLine},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FileTexts texts;
+    for (std::size_t k = 0; k < row.strings.size(); ++k) {
+      texts.begin(row.strings[k].line, StringSource::kGoLiterals,
+                  row.strings[k].srcAt);
+      texts.tail() += std::to_string(k);
+    }
+    texts.setLine(0, row.firstLine);
+    ASSERT_EQ(texts.size(), row.strings.size());
+    for (std::size_t k = 0; k < row.strings.size(); ++k) {
+      EXPECT_EQ(texts.line(k), k == 0 ? row.firstLine : row.strings[k].line);
+      EXPECT_EQ(texts.srcAt(k), row.strings[k].srcAt);
+      EXPECT_EQ(texts.source(k), StringSource::kGoLiterals);
+      EXPECT_EQ(texts.s(k), std::to_string(k));
+    }
+    texts.clear();
+    texts.begin(3, StringSource::kJsonString, 4);
+    EXPECT_EQ(texts.line(0), 3);
+    EXPECT_EQ(texts.srcAt(0), 4u);
+    EXPECT_EQ(texts.source(0), StringSource::kJsonString);
+  }
+}
+
 // Over every seed of the extractors' fuzz corpora, every string read again
 // from the source is the string extracted, every byte of it maps back to a
 // non-empty range inside the source, and the ranges follow the order of the
