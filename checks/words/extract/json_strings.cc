@@ -73,7 +73,7 @@ std::size_t placeOf(std::string_view name) {
 // Listens to the reader and notes where the descriptions begin. A member
 // whose name comes again later loses its descriptions: dropped_ lists them
 // as ranges of found_, or they are taken off found_ when they are its last.
-class Collector : public JsonListener {
+class Collector final : public JsonListener {
  public:
   explicit Collector(std::string_view src) : src_(src) {}
 
@@ -284,7 +284,7 @@ Error jsonStrings(std::string_view src, std::string_view /*rel*/,
   const std::size_t first = out.size();
   {
     Collector collector(src);
-    if (Error err = readJson(src, collector)) return err;
+    if (Error err = readJsonWith(src, collector)) return err;
     collector.emit(out);
   }
   findLines(src, out, first);

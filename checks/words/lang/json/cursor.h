@@ -7,6 +7,7 @@
 #define WORDS_LANG_JSON_CURSOR_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,18 @@ class JsonCursor : public Cursor {
  public:
   explicit JsonCursor(std::string_view src) : Cursor(src) {}
 
-  // Skips JSON white space: space, tab, carriage return, line feed.
+  // Skips JSON white space: space, tab, carriage return, line feed. Most
+  // tokens have none or one byte of it before them, and an indented line
+  // a run of spaces, which is passed over eight bytes at a time.
   void skipSpace() {
-    while (!atEnd() && (src_[pos_] == ' ' || src_[pos_] == '\t' ||
-                        src_[pos_] == '\n' || src_[pos_] == '\r')) {
-      ++pos_;
+    if (atEnd() || !isSpace(src_[pos_])) return;
+    ++pos_;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020;
+    while (src_.size() - pos_ >= 8 &&
+           byte_kernels::load8(src_.data() + pos_) == kSpaces) {
+      pos_ += 8;
     }
+    while (!atEnd() && isSpace(src_[pos_])) ++pos_;
   }
 
   // Returns "line L, byte B" for offset `at`: the line from 1 by line feeds,
@@ -97,6 +104,14 @@ class JsonCursor : public Cursor {
   }
 
  private:
+  static bool isSpace(char c) {
+    // One bit for each of the four below 0x21.
+    constexpr std::uint64_t kSpace =
+        (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+        (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
+    const auto b = static_cast<unsigned char>(c);
+    return b <= ' ' && (kSpace >> b & 1) != 0;
+  }
   Error readEscape(std::string* out, std::size_t stringAt);
   // Decodes the string at pos() into `out`, which has append(string_view).
   template <class Out>
