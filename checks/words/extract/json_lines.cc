@@ -78,27 +78,35 @@ class Search {
     std::size_t lead = std::string_view::npos;
     std::vector<std::size_t> escaped;
     std::size_t nextKnown = 0;
-    for (std::size_t from = 0; left_ > 0;) {
-      const std::size_t quote = nextQuote(from);
-      if (quote == std::string_view::npos) break;
-      std::size_t backslashes = 0;
-      while (quote - backslashes > from &&
-             src_[quote - backslashes - 1] == '\\') {
-        ++backslashes;
-      }
-      from = quote + 1;
-      if (backslashes % 2 != 0) {
-        escaped.push_back(quote);
-        continue;
-      }
-      // Unescaped: it ends the candidates.
-      if (escaped.empty()) {
-        if (lead != std::string_view::npos) tryOne(lead, quote + 1, nextKnown);
+    bool carry = false;  // the next block's first byte is escaped
+    for (std::size_t block = 0; block < src_.size() && left_ > 0; block += 64) {
+      BlockMarks m;
+      if (src_.size() - block >= 64) {
+        m = markBlock<'"', '\\'>(src_.data() + block);
       } else {
-        hashCandidates(lead, escaped, quote + 1);
-        escaped.clear();
+        char last[64] = {};  // no quote and no backslash after the end
+        std::memcpy(last, src_.data() + block, src_.size() - block);
+        m = markBlock<'"', '\\'>(last);
       }
-      lead = quote;
+      const std::uint64_t escapedQuotes = m.a & escapedMarks(m.b, carry);
+      for (std::uint64_t quotes = m.a; quotes != 0; quotes &= quotes - 1) {
+        const std::size_t quote =
+            block + static_cast<std::size_t>(std::countr_zero(quotes));
+        if ((escapedQuotes & quotes & -quotes) != 0) {
+          escaped.push_back(quote);
+          continue;
+        }
+        // Unescaped: it ends the candidates.
+        if (escaped.empty()) {
+          if (lead != std::string_view::npos) {
+            tryOne(lead, quote + 1, nextKnown);
+          }
+        } else {
+          hashCandidates(lead, escaped, quote + 1);
+          escaped.clear();
+        }
+        lead = quote;
+      }
     }
   }
 
@@ -164,12 +172,6 @@ class Search {
     const std::uint64_t m =
         (e.head * 0x9E3779B97F4A7C15u) ^ (e.tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
     return static_cast<std::size_t>((m * 0xFF51AFD7ED558CCDu) >> sketchShift_);
-  }
-
-  // Returns the offset of the first quote at or after `from`, or npos.
-  std::size_t nextQuote(std::size_t from) const {
-    const std::size_t at = findFirstOf<'"'>(src_, from);
-    return at == src_.size() ? std::string_view::npos : at;
   }
 
   bool hasSize(std::size_t size) const {

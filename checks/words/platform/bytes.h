@@ -1,8 +1,10 @@
 // Byte search, many bytes at a time: the first byte of a kind in a text,
-// how often a byte occurs, whether a text is all ASCII. Sixteen bytes a
-// step with SSE2 (every x86-64 machine has it), eight in a 64-bit word on
-// every other machine; both kernels are always built, give the same answer
-// and are tested against each other. What the bytes mean is the callers'.
+// how often a byte occurs, whether a text is all ASCII, where two bytes
+// stand in a block of 64 and which bytes a run of escapes escapes. Sixteen
+// bytes a step with SSE2 (every x86-64 machine has it), eight in a 64-bit
+// word on every other machine; both kernels are always built, give the same
+// answer and are tested against each other. What the bytes mean is the
+// callers'.
 #ifndef WORDS_PLATFORM_BYTES_H_
 #define WORDS_PLATFORM_BYTES_H_
 
@@ -24,6 +26,13 @@ inline constexpr char32_t kByteOrderMarkRune = 0xFEFF;
 
 // Whether a byte from 0x80 up stops a search.
 enum class NonAscii { kPasses, kStops };
+
+// Where two bytes stand in a block of 64: bit i of `a` is set iff byte i of
+// the block is the first byte, of `b` iff it is the second.
+struct BlockMarks {
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+};
 
 namespace byte_kernels {
 
@@ -102,6 +111,25 @@ inline bool portableIsAscii(std::string_view s) {
   return (any & kTop) == 0;
 }
 
+// The top bits of the lanes of `marks` (each 0x80 or 0), lane i as bit i.
+inline std::uint64_t laneBits(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::big) {
+    marks = __builtin_bswap64(marks);
+  }
+  return ((marks >> 7) * 0x0102040810204080) >> 56;
+}
+
+template <char kA, char kB>
+BlockMarks portableMarkBlock(const char* p) {
+  BlockMarks m;
+  for (int w = 0; w < 8; ++w) {
+    const std::uint64_t word = load8(p + 8 * w);
+    m.a |= laneBits(equalIn(word, static_cast<unsigned char>(kA))) << (8 * w);
+    m.b |= laneBits(equalIn(word, static_cast<unsigned char>(kB))) << (8 * w);
+  }
+  return m;
+}
+
 #if defined(__SSE2__)
 
 inline __m128i load16(const char* p) {
@@ -169,6 +197,23 @@ inline bool sse2IsAscii(std::string_view s) {
   return _mm_movemask_epi8(any) == 0 && portableIsAscii(s.substr(i));
 }
 
+template <char kA, char kB>
+BlockMarks sse2MarkBlock(const char* p) {
+  BlockMarks m;
+  const __m128i a = _mm_set1_epi8(kA);
+  const __m128i b = _mm_set1_epi8(kB);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = load16(p + 16 * k);
+    m.a |= std::uint64_t{static_cast<std::uint16_t>(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(v, a)))}
+           << (16 * k);
+    m.b |= std::uint64_t{static_cast<std::uint16_t>(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(v, b)))}
+           << (16 * k);
+  }
+  return m;
+}
+
 #endif
 
 }  // namespace byte_kernels
@@ -220,6 +265,42 @@ inline bool isAscii(std::string_view s) {
 #else
   return byte_kernels::portableIsAscii(s);
 #endif
+}
+
+// Returns the marks of kA and kB in the 64 bytes at `p`. REQUIRES: 64
+// bytes can be read at `p`.
+template <char kA, char kB>
+BlockMarks markBlock(const char* p) {
+#if defined(__SSE2__)
+  return byte_kernels::sse2MarkBlock<kA, kB>(p);
+#else
+  return byte_kernels::portableMarkBlock<kA, kB>(p);
+#endif
+}
+
+// Returns the marks of the bytes of a block that an odd run of escape bytes
+// stands right before, where `escapes` marks the block's escape bytes: the
+// bytes escaped when each escape takes the byte after it. `carry`
+// says whether the block's first byte is escaped by the block before, and
+// becomes whether the block's last byte escapes the next block's first;
+// false before the first block.
+// Example: the bytes "\\\"" (backslash, backslash, quote): no mark.
+inline std::uint64_t escapedMarks(std::uint64_t escapes, bool& carry) {
+  constexpr std::uint64_t kEven = 0x5555555555555555;  // bits 0, 2, 4, …
+  const std::uint64_t fromBefore = carry ? 1 : 0;
+  // A first byte that the block before escapes begins no run.
+  escapes &= ~fromBefore;
+  const std::uint64_t follows = (escapes << 1) | fromBefore;
+  // Adding each run's first bit to the run carries past its end. Taking
+  // the runs that begin on odd bits that way leaves the bit past each such
+  // run set and clears the runs, so the parity of a byte's place says
+  // whether an odd run ends right before it, flipped for the runs that
+  // begin on even bits.
+  const std::uint64_t oddStarts = escapes & ~kEven & ~follows;
+  std::uint64_t evenStartsEnd;
+  carry = __builtin_add_overflow(oddStarts, escapes, &evenStartsEnd);
+  const std::uint64_t invert = evenStartsEnd << 1;
+  return (kEven ^ invert) & follows;
 }
 
 }  // namespace words

@@ -1,12 +1,15 @@
 // Unit tests of the byte search: every length of text and every place of the
 // byte looked for, on both sides of a block of eight and of sixteen, give
 // what a search byte by byte gives, in the portable kernel and in the one
-// the machine runs.
+// the machine runs; the marks of blocks of 64 and the bytes that runs of
+// backslashes escape, across block edges, give what a walk byte by byte does.
 #include "platform/bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,77 @@ TEST(BytesTest, CountsAndTheAsciiTestAgreeWithAByteByByteLook) {
       EXPECT_FALSE(isAscii(s));
       EXPECT_FALSE(byte_kernels::portableIsAscii(s));
     }
+  }
+}
+
+// The quotes of `s` as a walk byte by byte reads them, each with whether an
+// odd run of backslashes stands right before it.
+std::vector<std::pair<std::size_t, bool>> quotesOneByOne(std::string_view s) {
+  std::vector<std::pair<std::size_t, bool>> out;
+  bool escaped = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') out.emplace_back(i, escaped);
+    escaped = !escaped && s[i] == '\\';
+  }
+  return out;
+}
+
+// Texts of quotes, backslashes and letters, with runs of backslashes that
+// end on both sides of each block edge and texts that end inside a run.
+TEST(BytesTest, EscapedMarksAreTheOnesAWalkByteByByteFinds) {
+  std::vector<std::string> texts = {"", "\"", "\\\"", "\\\\\"", "\\"};
+  for (const std::size_t edge : {std::size_t{64}, std::size_t{128}}) {
+    for (std::size_t run = 0; run <= 5; ++run) {
+      for (std::size_t before = 0; before <= 3; ++before) {
+        std::string s(edge - before, 'x');
+        s.append(run, '\\');
+        s += '"';
+        texts.push_back(s);
+        texts.push_back(s + "x\"");
+        texts.push_back(s.substr(0, s.size() - 1));
+      }
+    }
+  }
+  std::mt19937 gen(20);
+  for (int n = 0; n < 2000; ++n) {
+    std::string s(gen() % 300, 'x');
+    for (char& c : s) c = "\\\\\"x"[gen() % 4];
+    texts.push_back(s);
+  }
+  for (const std::string& s : texts) {
+    SCOPED_TRACE(s);
+    std::vector<std::pair<std::size_t, bool>> got;
+    bool carry = false;
+    for (std::size_t block = 0; block < s.size(); block += 64) {
+      char bytes[64] = {};
+      s.copy(bytes, 64, block);
+      const BlockMarks m = markBlock<'"', '\\'>(bytes);
+      const std::uint64_t escaped = escapedMarks(m.b, carry);
+      for (std::size_t i = 0; i < 64; ++i) {
+        if ((m.a >> i & 1) != 0) got.emplace_back(block + i, escaped >> i & 1);
+      }
+    }
+    EXPECT_EQ(got, quotesOneByOne(s));
+  }
+}
+
+TEST(BytesTest, BlockMarksAreTheSameInBothKernels) {
+  std::mt19937 gen(64);
+  for (int n = 0; n < 1000; ++n) {
+    std::string s(64, 'x');
+    for (char& c : s) c = "\\\"x\xA2\0"[gen() % 5];
+    BlockMarks want;
+    for (std::size_t i = 0; i < 64; ++i) {
+      want.a |= std::uint64_t{s[i] == '"'} << i;
+      want.b |= std::uint64_t{s[i] == '\\'} << i;
+    }
+    const BlockMarks got = markBlock<'"', '\\'>(s.data());
+    const BlockMarks portable =
+        byte_kernels::portableMarkBlock<'"', '\\'>(s.data());
+    EXPECT_EQ(got.a, want.a);
+    EXPECT_EQ(got.b, want.b);
+    EXPECT_EQ(portable.a, want.a);
+    EXPECT_EQ(portable.b, want.b);
   }
 }
 
