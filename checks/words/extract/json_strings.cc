@@ -96,7 +96,22 @@ class Collector final : public JsonListener {
     stack_.pop_back();
   }
   void endArray() override { stack_.pop_back(); }
-  void name(const JsonString& s) override;
+  // Ends the member before this name, then begins the new one: an earlier
+  // member of the same name that gave descriptions loses them now.
+  void name(const JsonString& s) override {
+    Frame& f = stack_.back();
+    finishMember(f);
+    const std::string_view n = decoded(s);
+    if (yields_.size() - f.yieldsFrom > f.superseded) {
+      if (Yield* earlier = find(f, n)) drop(f, *earlier);
+    }
+    f.inMember = true;
+    f.member = s;
+    f.memberDescribed = n == kDescription;
+    f.memberFirst = found_.size();
+    f.keptBefore = kept_;
+    f.droppedBefore = dropped_.size();
+  }
   void string(const JsonString& s) override {
     if (!describedHere()) return;
     found_.push_back(s);
@@ -122,7 +137,15 @@ class Collector final : public JsonListener {
   std::string_view nameOf(const Yield& y) const {
     return std::string_view(names_).substr(y.nameAt, y.nameSize);
   }
-  void finishMember(Frame& f);
+  // Ends the member being read, if any: only a member's own descriptions
+  // can have been dropped while it was read, so the change in kept_ counts
+  // those that it keeps.
+  void finishMember(Frame& f) {
+    if (!f.inMember) return;
+    f.inMember = false;
+    if (kept_ != f.keptBefore) keep(f);
+  }
+  void keep(Frame& f);
   Yield* find(Frame& f, std::string_view name);
   void drop(Frame& f, Yield& y);
   void compact(Frame& f);
@@ -139,31 +162,10 @@ class Collector final : public JsonListener {
   std::vector<std::pair<std::size_t, std::size_t>> dropped_;
 };
 
-// Ends the member before this name, then begins the new one: an earlier
-// member of the same name that gave descriptions loses them now.
-void Collector::name(const JsonString& s) {
-  Frame& f = stack_.back();
-  finishMember(f);
-  const std::string_view n = decoded(s);
-  if (yields_.size() - f.yieldsFrom > f.superseded) {
-    if (Yield* earlier = find(f, n)) drop(f, *earlier);
-  }
-  f.inMember = true;
-  f.member = s;
-  f.memberDescribed = n == kDescription;
-  f.memberFirst = found_.size();
-  f.keptBefore = kept_;
-  f.droppedBefore = dropped_.size();
-}
-
-// Notes the member being read as a yield of `f` when its value gave
-// descriptions that are still kept. Only a member's own descriptions can
-// have been dropped while it was read, so the change in kept_ counts them.
-void Collector::finishMember(Frame& f) {
-  if (!f.inMember) return;
-  f.inMember = false;
+// Notes the member just read as a yield of `f`: its value gave
+// descriptions that are still kept.
+void Collector::keep(Frame& f) {
   const std::size_t kept = kept_ - f.keptBefore;
-  if (kept == 0) return;
   const std::string_view n = decoded(f.member);
   yields_.push_back({names_.size(), n.size(), f.memberFirst, found_.size(),
                      kept, f.droppedBefore});
