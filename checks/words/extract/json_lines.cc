@@ -59,11 +59,6 @@ class Search {
     while (bits < 16 * left_) bits *= 2;
     sketch_.assign(bits / 64, 0);
     sketchShift_ = 64 - std::countr_zero(bits);
-    for (const Form& f : forms_.all()) {
-      if (!sought(f)) continue;
-      const std::uint64_t k = sketchKey(f.size, headAndTail(f));
-      sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
-    }
   }
 
   // Notes that form `f` stands at `at`, as its own token does, so that the
@@ -72,6 +67,7 @@ class Search {
   void know(std::size_t at, std::size_t f) { known_.push_back({at, f}); }
 
   void run() {
+    sketchForms();
     known_.push_back({std::string_view::npos, Forms::kNone});  // a sentinel
     // The candidates not ended yet: the one at the last unescaped quote
     // (`lead`, npos before the first) and those at escaped quotes since.
@@ -165,6 +161,27 @@ class Search {
       e.tail = e.head;
     }
     return e;
+  }
+
+  // Sets the bit of each form sought in the sketch: from its bytes where it
+  // is known to stand, else from its text.
+  void sketchForms() {
+    const auto set = [&](std::size_t size, Ends e) {
+      const std::uint64_t k = sketchKey(size, e);
+      sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
+    };
+    std::vector<bool> done(forms_.all().size());
+    for (const Known& k : known_) {
+      const Form& f = forms_.all()[k.form];
+      set(f.size, endsOf(src_.substr(k.at + 1, f.size - 2)));
+      done[k.form] = true;
+    }
+    for (std::size_t i = 0; i < forms_.all().size(); ++i) {
+      const Form& f = forms_.all()[i];
+      if (!done[i] && !f.alone && f.size <= src_.size()) {
+        set(f.size, headAndTail(f));
+      }
+    }
   }
 
   // The bit of the sketch for a candidate of `size` bytes with ends `e`.
