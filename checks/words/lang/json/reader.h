@@ -120,9 +120,11 @@ class Reader {
   Error read();
 
  private:
-  Error startValue(bool& opened);
+  // Each step of read's loop is inlined into it, its one caller, as it
+  // would be were the reader not a template.
+  [[gnu::always_inline]] inline Error startValue(bool& opened);
   Error open(Container kind, bool& opened);
-  Error finishValue(bool& needValue);
+  [[gnu::always_inline]] inline Error finishValue(bool& needValue);
   void readShortIntegers(bool& needValue);
   void closeTop();
   Error readName();
