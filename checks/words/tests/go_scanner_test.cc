@@ -511,32 +511,109 @@ TEST(GoByteRunsTest, ARunEndsAtTheFirstByteOutsideItsClasses) {
   }
 }
 
-// Plain code ends at the same byte, with the same line feeds and the same
-// word on tokens, whether classified many bytes at a time or one.
+// Where plain code ends, found a byte at a time without blocks: numbers
+// that cannot be at fault are passed over, from a digit after no name's byte.
+std::size_t plainEndByteByByte(std::string_view s, std::size_t from) {
+  bool afterName = false;
+  std::size_t i = from;
+  while (i < s.size()) {
+    const std::uint8_t c = go_runs::kPlainClasses[static_cast<unsigned char>(s[i])];
+    if ((c & go_runs::kPlain) == 0) break;
+    if ((c & go_runs::kDigit) != 0 && !afterName) {
+      const std::size_t end = go_runs::plainNumberEnd(s, i);
+      if (end == std::string_view::npos) break;
+      i = end;
+      continue;
+    }
+    afterName = (c & go_runs::kNameByte) != 0;
+    ++i;
+  }
+  return go_runs::plainStop(s, from, i);
+}
+
+// The kernels that this machine can run, by name.
+using PlainKernel = std::size_t (*)(std::string_view, std::size_t, GoFile&);
+std::vector<std::pair<std::string, PlainKernel>> plainKernels() {
+  std::vector<std::pair<std::string, PlainKernel>> kernels = {{"table", &go_runs::tablePlainEnd}, {"any", &goPlainCode}};
+#if defined(__SSE2__)
+  kernels.emplace_back("sse2", &go_runs::sse2PlainEnd);
+#endif
+#if defined(__x86_64__)
+  if (go_runs::hasAvx2()) kernels.emplace_back("avx2", &go_runs::avx2PlainEnd);
+#endif
+  return kernels;
+}
+
+// Every kernel classifies every byte value alike, wherever it stands in a
+// block.
+TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
+  for (int shift = 0; shift < 64; shift += 7) {
+    for (int first = 0; first < 256; first += 64) {
+      std::string block(64, ' ');
+      for (int i = 0; i < 64; ++i) {
+        block[static_cast<std::size_t>((i + shift) % 64)] =
+            static_cast<char>(first + i);
+      }
+      SCOPED_TRACE(std::to_string(first) + " shifted " + std::to_string(shift));
+      const go_runs::BlockMasks want = go_runs::tableMasks(block.data());
+      std::vector<go_runs::BlockMasks> got;
+#if defined(__SSE2__)
+      got.push_back(go_runs::sse2Masks(block.data()));
+#endif
+#if defined(__x86_64__)
+      if (go_runs::hasAvx2()) got.push_back(go_runs::avx2BlockMasks(block.data()));
+#endif
+      for (const go_runs::BlockMasks& m : got) {
+        EXPECT_EQ(m.stop, want.stop);
+        EXPECT_EQ(m.digit, want.digit);
+        EXPECT_EQ(m.name, want.name);
+      }
+    }
+  }
+}
+
+// Plain code ends at the same byte whether classified in blocks, by any
+// kernel, or a byte at a time; numbers at the edges of blocks and of the
+// text, after names and after points, included.
 TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
   const std::string alphabet =
       std::string("ab_09 \t\r\n.(){}=+/\"'`\\@#\x7F\x01\xC3\xA9", 27) +
       std::string(1, '\0');
+  const std::vector<std::string> numbers = {
+      "0", "7", "12", "0x1F", "0X", "0x", "08", "0o7", "0b1", "1_0", "1.5",
+      ".5", "1e9", "0x1p4", "2i", "0_", "00", "9x", "0xg", "1E", "0xe"};
+  const auto kernels = plainKernels();
   std::mt19937 random(7);
-  for (int round = 0; round < 20000; ++round) {
-    std::string src(random() % 48, 'x');
-    for (char& c : src) c = alphabet[random() % alphabet.size()];
-    // Mostly plain code, so that runs reach across blocks.
-    for (std::size_t i = 0; i < src.size(); ++i) {
-      if (random() % 3 != 0) src[i] = "ab_9 \n.="[random() % 8];
+  for (int round = 0; round < 40000; ++round) {
+    std::string src;
+    const std::size_t size = random() % 160;
+    while (src.size() < size) {
+      switch (random() % 4) {
+        case 0:
+          src += alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          src += numbers[random() % numbers.size()];
+          break;
+        default:
+          // Mostly plain code, so that runs reach across blocks.
+          src += "ab_9 \n.=,"[random() % 9];
+      }
     }
     const std::size_t from = src.empty() ? 0 : random() % (src.size() + 1);
-    std::vector<std::size_t> blockFeeds, byteFeeds;
-    auto block = [&](std::size_t at) { blockFeeds.push_back(at); };
-    auto byte = [&](std::size_t at) { byteFeeds.push_back(at); };
-    const go_runs::PlainRun a = go_runs::plainEnd(src, from, block);
-    const go_runs::PlainRun b = go_runs::tablePlainEnd(
-        src, from, from, false, go_runs::PlainRun{}, byte);
-    SCOPED_TRACE(testing::PrintToString(src) + " from " + std::to_string(from));
-    ASSERT_EQ(a.end, b.end);
-    EXPECT_EQ(a.token, b.token);
-    EXPECT_EQ(a.lineFeed, b.lineFeed);
-    EXPECT_EQ(blockFeeds, byteFeeds);
+    const std::size_t want = plainEndByteByByte(src, from);
+    for (const auto& [name, kernel] : kernels) {
+      SCOPED_TRACE(name + ": " + testing::PrintToString(src) + " from " +
+                   std::to_string(from));
+      GoFile file("f.go", 1, src.size());
+      ASSERT_EQ(kernel(src, from, file), want);
+      // The lines that begin after the run's line feeds, and no others.
+      std::int64_t line = 1;
+      for (std::size_t at = 0; at <= src.size(); ++at) {
+        if (at > from && at <= want && src[at - 1] == '\n') ++line;
+        ASSERT_EQ(file.line(at), line) << "at " << at;
+      }
+    }
   }
 }
 

@@ -2,16 +2,21 @@
 // the plain code between string literals ends, many bytes at a time. The
 // text of comments and strings ends at one of a few bytes (platform/bytes.h
 // finds them); names, blanks and digits are short runs, taken a byte at a
-// time through kGoByteClasses. Plain code is classified sixteen bytes at a
-// time with SSE2 and a byte at a time elsewhere, with the same answer.
-// Which classes a run may be of, and what stops it, are byte_classes.h's.
+// time through kGoByteClasses. Plain code is classified in blocks of 64
+// bytes: 32 at a time with AVX2 where the processor has it (byte_runs.cc),
+// sixteen with SSE2 on other x86-64 machines and a byte at a time
+// elsewhere, with the same answer; the numbers in it are read where they
+// stand. Which classes a run may be of, and what stops it, are
+// byte_classes.h's.
 #ifndef WORDS_LANG_GO_BYTE_RUNS_H_
 #define WORDS_LANG_GO_BYTE_RUNS_H_
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -19,6 +24,7 @@
 #endif
 
 #include "lang/go/byte_classes.h"
+#include "lang/go/position.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
 
@@ -42,8 +48,8 @@ inline std::size_t nameEnd(std::string_view s, std::size_t from) {
 // Plain code: what a reader of strings may pass over without scanning
 // tokens, since none of it can hold a literal, a comment, a `+` or a fault.
 // Its bytes are ASCII letters, digits and `_`, blanks, line feeds and the
-// operators and delimiters other than `+` and `/`; a digit belongs to it
-// only inside a name, since a number may be at fault (`08`).
+// operators and delimiters other than `+` and `/`; a number in it is
+// looked at on its own (plainNumberEnd()), since it may be at fault (`08`).
 inline constexpr std::uint8_t kPlain = 1;
 inline constexpr std::uint8_t kNameByte = 2;
 inline constexpr std::uint8_t kDigit = 4;
@@ -67,12 +73,123 @@ inline constexpr std::array<std::uint8_t, 256> kPlainClasses = [] {
   return classes;
 }();
 
-// What a run of plain code held.
-struct PlainRun {
-  std::size_t end = 0;    // the first byte after it
-  bool token = false;     // a byte that is no blank and no line feed
-  bool lineFeed = false;  // a line feed
+// The bytes of a block of 64 that matter to plain code, a bit each, the
+// first byte in the lowest bit.
+struct BlockMasks {
+  std::uint64_t stop = 0;   // no plain code (kPlainClasses without kPlain)
+  std::uint64_t digit = 0;  // 0-9
+  std::uint64_t name = 0;   // a name's: letters, digits and `_`
+  std::uint64_t lineFeed = 0;
 };
+
+// The masks of the 64 bytes at `p`, a byte at a time.
+inline BlockMasks tableMasks(const char* p) {
+  BlockMasks m;
+  for (unsigned i = 0; i < 64; ++i) {
+    const std::uint8_t c = kPlainClasses[static_cast<unsigned char>(p[i])];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if ((c & kPlain) == 0) m.stop |= bit;
+    if ((c & kDigit) != 0) m.digit |= bit;
+    if ((c & kNameByte) != 0) m.name |= bit;
+    if (p[i] == '\n') m.lineFeed |= bit;
+  }
+  return m;
+}
+
+#if defined(__SSE2__)
+// The masks of the 64 bytes at `p`, sixteen at a time.
+inline BlockMasks sse2Masks(const char* p) {
+  const auto is = [](__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+  };
+  const auto within = [](__m128i x, char low, char high) {
+    const __m128i shifted =
+        _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(
+        shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
+  };
+  const auto bits = [](__m128i m) {
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(m)));
+  };
+  BlockMasks m;
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i lineFeeds = is(v, '\n');
+    const __m128i space =
+        _mm_or_si128(_mm_or_si128(lineFeeds, is(v, '\t')), is(v, '\r'));
+    // Controls other than blanks and line feeds, and (as negative bytes)
+    // everything beyond ASCII; then the ASCII bytes that are no plain code.
+    __m128i stop =
+        _mm_andnot_si128(space, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    stop = _mm_or_si128(stop, within(v, '"', '$'));  // " # $
+    stop = _mm_or_si128(stop, _mm_or_si128(is(v, '\''), is(v, '+')));
+    stop = _mm_or_si128(stop, _mm_or_si128(is(v, '/'), is(v, '\\')));
+    stop = _mm_or_si128(stop, within(v, '?', '@'));
+    stop = _mm_or_si128(stop, _mm_or_si128(is(v, '`'), is(v, '\x7F')));
+    const __m128i digits = within(v, '0', '9');
+    const __m128i names = _mm_or_si128(
+        _mm_or_si128(within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
+                     digits),
+        is(v, '_'));
+    m.stop |= bits(stop) << (16 * k);
+    m.digit |= bits(digits) << (16 * k);
+    m.name |= bits(names) << (16 * k);
+    m.lineFeed |= bits(lineFeeds) << (16 * k);
+  }
+  return m;
+}
+#endif
+
+// Returns where the number literal at `at` ends when it is a decimal
+// integer, a lone 0 or a hexadecimal integer, without separators, point,
+// exponent or i, which none of them can be at fault; std::string_view::npos
+// for any other number literal. A number that begins with points (`.5`)
+// reads alike from its first digit on.
+// REQUIRES: the byte at `at` is a digit.
+inline std::size_t plainNumberEnd(std::string_view s, std::size_t at) {
+  // What may follow the digits of a literal that goes on: a separator, a
+  // radix point, an exponent or the imaginary i.
+  const auto goesOn = [&s](std::size_t i) {
+    if (i == s.size()) return false;
+    switch (s[i]) {
+      case '_':
+      case '.':
+      case 'p':
+      case 'P':
+      case 'i':
+      case 'e':
+      case 'E':
+        return true;
+      default:
+        return false;
+    }
+  };
+  const auto run = [&s](std::size_t i, std::uint8_t classes) {
+    while (i < s.size() &&
+           (kGoByteClasses[static_cast<unsigned char>(s[i])] & classes) != 0) {
+      ++i;
+    }
+    return i;
+  };
+  std::size_t i = at;
+  if (s[i] == '0') {
+    if (i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      const std::size_t digits = i + 2;
+      i = run(digits, kGoHexByte);
+      return i > digits && !goesOn(i) ? i : std::string_view::npos;
+    }
+    ++i;
+    if (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || (s[i] | 0x20) == 'o' ||
+                         (s[i] | 0x20) == 'b')) {
+      return std::string_view::npos;
+    }
+    return goesOn(i) ? std::string_view::npos : i;
+  }
+  i = run(i, kGoDigitByte);
+  return goesOn(i) ? std::string_view::npos : i;
+}
 
 // Where plain code that stops at `at` ends, given that `from` begins a
 // token: a number that begins with points (`.5`) is the tokenizer's from
@@ -93,93 +210,79 @@ inline std::size_t plainStop(std::string_view s, std::size_t from,
   return at;
 }
 
-// The run of plain code from `i` on, a byte at a time; `afterName` says
-// whether the byte before `i` is a name's, and `run` holds what came
-// before `i` since `from`.
-template <class OnLineFeed>
-PlainRun tablePlainEnd(std::string_view s, std::size_t from, std::size_t i,
-                       bool afterName, PlainRun run, OnLineFeed& onLineFeed) {
-  for (; i < s.size(); ++i) {
-    const std::uint8_t c = kPlainClasses[static_cast<unsigned char>(s[i])];
-    if ((c & kPlain) == 0 || ((c & kDigit) != 0 && !afterName)) break;
-    afterName = (c & kNameByte) != 0;
-    if ((c & kSpace) == 0) run.token = true;
-    if (s[i] == '\n') {
-      run.lineFeed = true;
-      onLineFeed(i);
+// Where the run of plain code from `from` ends, blocks of 64 bytes
+// classified by `classify`: at the first byte that is no plain code, or at
+// a number that plainNumberEnd() cannot pass over, as plainStop() says.
+// A number begins at a digit that follows no name's byte. Records in
+// `file` the lines that begin after the line feeds in the run.
+template <BlockMasks (*classify)(const char*)>
+inline std::size_t plainEndBy(std::string_view s, std::size_t from,
+                              GoFile& file) {
+  const auto fromBit = [](std::size_t n) {
+    return n >= 64 ? 0 : ~std::uint64_t{0} << n;
+  };
+  const auto addLines = [&file](std::size_t base, std::uint64_t lineFeeds) {
+    for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+      file.addLine(base +
+                   static_cast<std::size_t>(std::countr_zero(lineFeeds)) + 1);
     }
+  };
+  std::uint64_t carry = 0;  // 1 when the byte before the block is a name's
+  std::size_t past = from;  // the end of the last number passed over
+  for (std::size_t base = from;; base += 64) {
+    BlockMasks m;
+    if (s.size() - base >= 64) {
+      m = classify(s.data() + base);
+    } else {
+      // NUL bytes, no plain code, stand for the end of the text.
+      char last[64] = {};
+      std::memcpy(last, s.data() + base, s.size() - base);
+      m = classify(last);
+    }
+    std::uint64_t stops = m.stop | (m.digit & ~(m.name << 1 | carry));
+    carry = m.name >> 63;
+    if (past > base) stops &= fromBit(past - base);
+    while (stops != 0) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(stops));
+      const std::size_t at = base + bit;
+      if ((m.stop >> bit & 1) == 0 && at < s.size()) {
+        past = plainNumberEnd(s, at);
+        if (past != std::string_view::npos) {
+          stops &= fromBit(past - base);
+          continue;
+        }
+      }
+      addLines(base, m.lineFeed & ~fromBit(bit));
+      return plainStop(s, from, std::min(at, s.size()));
+    }
+    addLines(base, m.lineFeed);
   }
-  run.end = plainStop(s, from, i);
-  return run;
+}
+
+// The run of plain code at `from`, a byte at a time.
+inline std::size_t tablePlainEnd(std::string_view s, std::size_t from,
+                                 GoFile& file) {
+  return plainEndBy<tableMasks>(s, from, file);
 }
 
 #if defined(__SSE2__)
-template <class OnLineFeed>
-PlainRun plainEnd(std::string_view s, std::size_t from,
-                  OnLineFeed& onLineFeed) {
-  const auto is = [](__m128i v, char c) {
-    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
-  };
-  const auto within = [](__m128i x, char low, char high) {
-    const __m128i shifted =
-        _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
-    return _mm_cmplt_epi8(
-        shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
-  };
-  const auto bits = [](__m128i m) {
-    return static_cast<unsigned>(_mm_movemask_epi8(m));
-  };
-  PlainRun run;
-  unsigned carry = 0;  // 1 when the byte before the block is a name's
-  std::size_t i = from;
-  for (; s.size() - i >= 16; i += 16) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    const __m128i lineFeeds = is(v, '\n');
-    const __m128i space = _mm_or_si128(_mm_or_si128(lineFeeds, is(v, ' ')),
-                                       _mm_or_si128(is(v, '\t'), is(v, '\r')));
-    // Controls other than blanks and line feeds, and (as negative bytes)
-    // everything beyond ASCII; then the ASCII bytes that are no plain code.
-    __m128i stop =
-        _mm_andnot_si128(space, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    stop = _mm_or_si128(stop, within(v, '"', '$'));  // " # $
-    stop = _mm_or_si128(stop, _mm_or_si128(is(v, '\''), is(v, '+')));
-    stop = _mm_or_si128(stop, is(v, '/'));
-    stop = _mm_or_si128(stop, within(v, '?', '@'));
-    stop = _mm_or_si128(stop, is(v, '\\'));
-    stop = _mm_or_si128(stop, is(v, '`'));
-    stop = _mm_or_si128(stop, is(v, '\x7F'));
-    const __m128i digits = within(v, '0', '9');
-    const __m128i names = _mm_or_si128(
-        _mm_or_si128(within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
-                     digits),
-        is(v, '_'));
-    const unsigned nameBits = bits(names);
-    const unsigned numbers = bits(digits) & ~((nameBits << 1) | carry);
-    const unsigned stops = (bits(stop) | numbers) & 0xFFFF;
-    const unsigned before =
-        stops == 0 ? 0xFFFF : (1u << std::countr_zero(stops)) - 1;
-    if ((~bits(space) & before) != 0) run.token = true;
-    for (unsigned lf = bits(lineFeeds) & before; lf != 0; lf &= lf - 1) {
-      run.lineFeed = true;
-      onLineFeed(i + static_cast<std::size_t>(std::countr_zero(lf)));
-    }
-    if (stops != 0) {
-      const std::size_t at =
-          i + static_cast<std::size_t>(std::countr_zero(stops));
-      run.end = plainStop(s, from, at);
-      return run;
-    }
-    carry = nameBits >> 15 & 1;
-  }
-  return tablePlainEnd(s, from, i, carry != 0, run, onLineFeed);
+// The run of plain code at `from`, sixteen bytes at a time.
+inline std::size_t sse2PlainEnd(std::string_view s, std::size_t from,
+                                GoFile& file) {
+  return plainEndBy<sse2Masks>(s, from, file);
 }
-#else
-template <class OnLineFeed>
-PlainRun plainEnd(std::string_view s, std::size_t from,
-                  OnLineFeed& onLineFeed) {
-  return tablePlainEnd(s, from, from, false, PlainRun{}, onLineFeed);
-}
+#endif
+
+#if defined(__x86_64__)
+// The run of plain code at `from`, 32 bytes at a time with AVX2, whose
+// byte shuffle classifies a byte by its two halves.
+// REQUIRES: the processor has AVX2 (hasAvx2()).
+std::size_t avx2PlainEnd(std::string_view s, std::size_t from, GoFile& file);
+// The masks of the 64 bytes at `p`, as avx2PlainEnd() makes them.
+// REQUIRES: the processor has AVX2.
+BlockMasks avx2BlockMasks(const char* p);
+// Returns true iff the processor has AVX2.
+bool hasAvx2();
 #endif
 
 }  // namespace go_runs
@@ -226,16 +329,15 @@ inline std::size_t goHexEscapesEnd(std::string_view s, std::size_t from) {
   return from;
 }
 
-// Returns the run of plain code (go_runs::kPlainClasses) at `from`, which
-// begins a token or the blanks before one, and calls onLineFeed(offset)
-// for each line feed in it, in order.
-// Example: goPlainCode("x := y(z) + 1", 0, f).end gives 10, at the `+`.
-// REQUIRES: from <= s.size().
-template <class OnLineFeed>
-go_runs::PlainRun goPlainCode(std::string_view s, std::size_t from,
-                              OnLineFeed&& onLineFeed) {
-  return go_runs::plainEnd(s, from, onLineFeed);
-}
+// Returns where the run of plain code (go_runs::kPlainClasses) at `from`
+// ends, which begins a token or the blanks before one: at its first byte
+// that is no plain code, or at a number literal that may be at fault (or
+// the points before it), or at a name that goes on beyond ASCII. Number
+// literals that cannot be at fault (go_runs::plainNumberEnd) are plain code.
+// Records in `file` the line that begins after each line feed in the run.
+// Example: goPlainCode("x := y(z) + 1", 0, file) gives 10, at the `+`.
+// REQUIRES: from <= s.size() == file.size().
+std::size_t goPlainCode(std::string_view s, std::size_t from, GoFile& file);
 
 }  // namespace words
 

@@ -135,36 +135,38 @@ GoToken GoScanner::scan() { return scanToken(); }
 
 bool GoScanner::skipPlainCode() {
   if (ch_ == kEofChar) return false;
-  const auto onLineFeed = [this](std::size_t lineFeed) {
-    lineOffset_ = lineFeed + 1;
-    file_->addLine(lineOffset_);
-  };
-  bool token = false;
-  bool lineFeed = false;
+  bool token = false;     // a byte that is no blank and no line feed
+  bool lineFeed = false;  // a line feed before the first such byte
   std::size_t at = offset_;
   for (;;) {
-    const go_runs::PlainRun run = goPlainCode(src_, at, onLineFeed);
-    token = token || run.token;
-    lineFeed = lineFeed || run.lineFeed;
-    at = run.end;
+    // What stands before the first token says whether a line end inserts
+    // a semicolon; what comes after it makes no difference.
+    for (; !token && at < src_.size(); ++at) {
+      const char c = src_[at];
+      if (c == '\n') {
+        lineFeed = true;
+        file_->addLine(at + 1);
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        break;
+      }
+    }
+    const std::size_t end = goPlainCode(src_, at, *file_);
+    // A run that begins past the blanks begins with a token.
+    token = token || end > at;
+    at = end;
     if (at == src_.size()) break;
-    const char c = src_[at];
-    if (c >= '0' && c <= '9') {  // a number begins here
-      const std::size_t end = plainIntegerEnd(at);
-      if (end == std::string_view::npos) break;
-      token = true;
-      at = end;
-    } else if (c == '/' && at + 1 < src_.size() && src_[at + 1] == '/') {
+    if (src_[at] != '/') break;
+    if (at + 1 < src_.size() && src_[at + 1] == '/') {
       if (src_.substr(at + 2).starts_with("line ")) break;
-      const std::size_t end =
+      const std::size_t lineEnd =
           findFirstStop<1, NonAscii::kStops, '\n'>(src_, at + 2);
-      if (end < src_.size() && src_[end] != '\n') break;
-      at = end;  // the line feed that ends it is plain code
-    } else if (c == '/' && !(at + 1 < src_.size() && src_[at + 1] == '*')) {
+      if (lineEnd < src_.size() && src_[lineEnd] != '\n') break;
+      at = lineEnd;  // the line feed that ends it is plain code
+    } else if (at + 1 < src_.size() && src_[at + 1] == '*') {
+      break;
+    } else {
       token = true;  // a division
       ++at;
-    } else {
-      break;
     }
   }
   if (at == offset_) return false;
@@ -337,7 +339,7 @@ bool GoScanner::skipComment(std::size_t start) {
     if (textEnd > textStart && src_[textEnd - 1] == '\r') --textEnd;
     // Only a line comment that begins its line is a directive; it takes
     // effect where the next line begins.
-    if (start == lineOffset_) {
+    if (start == 0 || src_[start - 1] == '\n') {
       lineDirective(textStart, textEnd, ch_ == '\n' ? offset_ + 1 : offset_);
     }
     return false;

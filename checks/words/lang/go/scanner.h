@@ -162,13 +162,13 @@ class GoScanner {
   // move goes through it or through moveTo() and skipRun(), which do the
   // same over characters that need none of it.
   [[gnu::always_inline]] void next() {
-    if (ch_ == '\n') newLine();
+    if (ch_ == '\n') file_->addLine(readOffset_);
     moveTo(readOffset_);
   }
   // Makes the character at `at` the current one, as next() would coming
   // from the character before it. Plain ASCII is read here, everything else
-  // in readOther(). REQUIRES: the current character is no line feed, and
-  // the characters from it up to `at` are ASCII, none a NUL or a line feed.
+  // in readOther(). REQUIRES: the characters from the current one up to
+  // `at` are ASCII, none a NUL, and their line feeds recorded.
   [[gnu::always_inline]] void moveTo(std::size_t at) {
     offset_ = at;
     if (at < src_.size()) {
@@ -184,11 +184,6 @@ class GoScanner {
   }
   // moveTo() at the end of input, a NUL byte or a byte beyond ASCII.
   void readOther();
-  // next() leaving a line feed: records the line that begins after it.
-  void newLine() {
-    lineOffset_ = readOffset_;
-    file_->addLine(readOffset_);
-  }
   // Does what next() would do while the current character is of one of
   // the byte classes `kClasses` (byte_classes.h): moves to the first
   // character after the run that is of none of them. A run holds no line
@@ -218,11 +213,11 @@ class GoScanner {
   }
   // Moves over the code that begins at the current character, which
   // begins a token or the blanks before one, as scanning its tokens would,
-  // as far as it holds only plain code (byte_runs.h), integers that cannot
-  // be at fault, divisions and line comments of ASCII that are no line
-  // directive; returns true iff it held a token (an inserted semicolon
-  // included). For a reader of strings, who asks for no token in it; after
-  // a token, insertSemi_ is left false.
+  // as far as it holds only plain code with the numbers that cannot be at
+  // fault (byte_runs.h), divisions and line comments of ASCII that are no
+  // line directive; returns true iff it held a token (an inserted
+  // semicolon included). For a reader of strings, who asks for no token in
+  // it; after a token, insertSemi_ is left false.
   bool skipPlainCode();
   // Moves past blanks, and past line feeds that insert no semicolon.
   [[gnu::always_inline]] void skipWhitespace() {
@@ -248,12 +243,6 @@ class GoScanner {
   void scanMantissa(NumberScan& n);
   void scanExponent(NumberScan& n);
   GoTokenKind scanNumber();
-  // Returns where the number literal at `at` ends when it is a decimal
-  // integer, a lone 0 or a hexadecimal integer, without separators, point,
-  // exponent or i (none of them can be at fault), or
-  // std::string_view::npos for any other number literal.
-  // REQUIRES: the byte at `at` begins a number literal.
-  std::size_t plainIntegerEnd(std::size_t at) const;
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
@@ -278,7 +267,6 @@ class GoScanner {
   std::int32_t ch_ = ' ';       // the current character, or kEofChar
   std::size_t offset_ = 0;      // where ch_ begins
   std::size_t readOffset_ = 0;  // where the character after ch_ begins
-  std::size_t lineOffset_ = 0;  // where the current line begins
   bool insertSemi_ = false;     // a line end here would insert a semicolon
   std::string rawLit_;          // a raw literal without its carriage returns
 

@@ -159,45 +159,10 @@ void GoScanner::scanExponent(NumberScan& n) {
   if ((exponent & 1) == 0) error(offset_, "exponent has no digits");
 }
 
-std::size_t GoScanner::plainIntegerEnd(std::size_t i) const {
-  const std::string_view s = src_;
-  // What may follow the digits of a literal that goes on: a separator, a
-  // radix point, an exponent or the imaginary i.
-  const auto goesOn = [&s](std::size_t at) {
-    if (at == s.size()) return false;
-    switch (s[at]) {
-      case '_':
-      case '.':
-      case 'p':
-      case 'P':
-      case 'i':
-      case 'e':
-      case 'E':
-        return true;
-      default:
-        return false;
-    }
-  };
-  if (s[i] == '0') {
-    if (i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-      const std::size_t digits = i + 2;
-      i = goRunEnd<kGoHexByte>(s, digits);
-      return i > digits && !goesOn(i) ? i : kNone;
-    }
-    ++i;
-    if (i < s.size() &&
-        (isDecimal(s[i]) || lower(s[i]) == 'o' || lower(s[i]) == 'b')) {
-      return kNone;
-    }
-    return goesOn(i) ? kNone : i;
-  }
-  i = goRunEnd<kGoDigitByte>(s, i);
-  return goesOn(i) ? kNone : i;
-}
-
 GoTokenKind GoScanner::scanNumber() {
   // Most literals are plain integers that cannot be at fault.
-  if (const std::size_t end = plainIntegerEnd(offset_); end != kNone) {
+  if (const std::size_t end = go_runs::plainNumberEnd(src_, offset_);
+      end != kNone) {
     moveTo(end);
     return GoTokenKind::kInt;
   }

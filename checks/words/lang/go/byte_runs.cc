@@ -1,0 +1,133 @@
+// The plain code kernels that are compiled for more than the machine that
+// every build may assume: AVX2 on x86-64, taken only where the processor
+// has it, and the choice among the kernels.
+#include "lang/go/byte_runs.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace words {
+
+namespace go_runs {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// A byte's classes are the AND of one table's entry for its low half and
+// another's for its high half. Stops are the union of six such
+// rectangles, one bit each; bit 7 marks the digits.
+constexpr std::uint8_t kDigitBit = 0x80;
+constexpr std::uint8_t kStopBits = 0x3F;
+constexpr std::array<std::uint8_t, 16> kStopByLow = [] {
+  std::array<std::uint8_t, 16> t{};
+  for (unsigned lo = 0; lo < 16; ++lo) {
+    std::uint8_t c = 0;
+    // Controls and bytes beyond ASCII but \t, \n and \r; then the rest.
+    c |= lo == 9 || lo == 10 || lo == 13 ? 2 : 1;
+    if (lo == 2 || lo == 3 || lo == 4 || lo == 7 || lo == 11 || lo == 15) {
+      c |= 4;  // " # $ ' + /
+    }
+    if (lo == 15) c |= 8;   // ? DEL
+    if (lo == 0) c |= 16;   // @ `
+    if (lo == 12) c |= 32;  // backslash
+    if (lo <= 9) c |= kDigitBit;
+    t[lo] = c;
+  }
+  return t;
+}();
+constexpr std::array<std::uint8_t, 16> kStopByHigh = {
+    1,     1 | 2, 4,     8 | kDigitBit, 16,    32,    16,    8,
+    1 | 2, 1 | 2, 1 | 2, 1 | 2,         1 | 2, 1 | 2, 1 | 2, 1 | 2};
+// Names: @-O and `-o but their first, P-Z and p-z, `_`, the digits.
+constexpr std::array<std::uint8_t, 16> kNameByLow = [] {
+  std::array<std::uint8_t, 16> t{};
+  for (unsigned lo = 0; lo < 16; ++lo) {
+    t[lo] = static_cast<std::uint8_t>((lo >= 1 ? 1 : 0) | (lo <= 10 ? 2 : 0) |
+                                      (lo == 15 ? 4 : 0) | (lo <= 9 ? 8 : 0));
+  }
+  return t;
+}();
+constexpr std::array<std::uint8_t, 16> kNameByHigh = {
+    0, 0, 0, 8, 1, 2 | 4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+
+[[gnu::target("avx2")]] inline __m256i table(
+    const std::array<std::uint8_t, 16>& t) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+}
+
+struct Avx2Tables {
+  __m256i stopLow, stopHigh, nameLow, nameHigh;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void avx2Half(
+    const Avx2Tables& t, const char* p, std::uint32_t& stop,
+    std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_and_si256(v, nibble);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+  const __m256i stops = _mm256_and_si256(_mm256_shuffle_epi8(t.stopLow, low),
+                                         _mm256_shuffle_epi8(t.stopHigh, high));
+  const __m256i names = _mm256_and_si256(_mm256_shuffle_epi8(t.nameLow, low),
+                                         _mm256_shuffle_epi8(t.nameHigh, high));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i plain = _mm256_cmpeq_epi8(
+      _mm256_and_si256(stops, _mm256_set1_epi8(kStopBits)), zero);
+  stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(plain));
+  lineFeed = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+  digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+  name = ~static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(names, zero)));
+}
+
+[[gnu::target("avx2")]] inline BlockMasks avx2Masks(const char* p) {
+  const Avx2Tables t = {table(kStopByLow), table(kStopByHigh),
+                        table(kNameByLow), table(kNameByHigh)};
+  std::uint32_t stop[2], digit[2], name[2], lineFeed[2];
+  avx2Half(t, p, stop[0], digit[0], name[0], lineFeed[0]);
+  avx2Half(t, p + 32, stop[1], digit[1], name[1], lineFeed[1]);
+  const auto join = [](const std::uint32_t* halves) {
+    return halves[0] | std::uint64_t{halves[1]} << 32;
+  };
+  return {join(stop), join(digit), join(name), join(lineFeed)};
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] BlockMasks avx2BlockMasks(const char* p) {
+  return avx2Masks(p);
+}
+
+// NOTE: flattened, so that the classification is inlined where AVX2 may be
+// used; the classifier alone may not be inlined into the generic loop.
+[[gnu::target("avx2"), gnu::flatten]] std::size_t avx2PlainEnd(
+    std::string_view s, std::size_t from, GoFile& file) {
+  return plainEndBy<avx2Masks>(s, from, file);
+}
+
+bool hasAvx2() {
+  static const bool kHas = __builtin_cpu_supports("avx2");
+  return kHas;
+}
+
+#endif
+
+}  // namespace go_runs
+
+std::size_t goPlainCode(std::string_view s, std::size_t from, GoFile& file) {
+#if defined(__x86_64__)
+  static const bool kAvx2 = go_runs::hasAvx2();
+  if (kAvx2) return go_runs::avx2PlainEnd(s, from, file);
+#endif
+#if defined(__SSE2__)
+  return go_runs::sse2PlainEnd(s, from, file);
+#else
+  return go_runs::tablePlainEnd(s, from, file);
+#endif
+}
+
+}  // namespace words
