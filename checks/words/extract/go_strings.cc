@@ -12,7 +12,6 @@
 
 #include "lang/go/position.h"
 #include "lang/go/scanner.h"
-#include "lang/go/unquote.h"
 
 namespace words {
 
@@ -47,18 +46,21 @@ void forEachLiteral(GoScanner& scanner, const GoFile& file,
   }
 }
 
-// Appends the value of the literal `lit`, which stands at `at` of `src`, to
-// `value`, and returns how its bytes stand in the source. A literal that
-// cannot be unquoted comes with a complaint; its string keeps it as
-// written, quotes and all.
-[[gnu::always_inline]] inline PieceForm appendLiteral(std::string_view src,
+// Appends the value of the literal `lit`, which stands at `at` of `src` and
+// which `scanner` returned last, to `value`, and returns how its bytes
+// stand in the source. A literal that cannot be unquoted comes with a
+// complaint; its string keeps it as written, quotes and all.
+[[gnu::always_inline]] inline PieceForm appendLiteral(const GoScanner& scanner,
+                                                      std::string_view src,
                                                       std::size_t at,
                                                       std::string_view lit,
                                                       std::string& value) {
-  if (appendUnquoted(lit, value)) {
+  std::string_view unquoted;
+  if (!scanner.stringValue(unquoted)) {
     value.append(lit);
     return PieceForm::kAsWritten;
   }
+  value.append(unquoted);
   return src.substr(at, 1) == "`" ? PieceForm::kGoRaw : PieceForm::kGoQuoted;
 }
 
@@ -83,7 +85,7 @@ Error goStrings(std::string_view src, std::string_view rel, FileTexts& out) {
                    if (first) {
                      out.begin(file.line(at), StringSource::kGoLiterals, at);
                    }
-                   appendLiteral(src, at, lit, out.tail());
+                   appendLiteral(scanner, src, at, lit, out.tail());
                    return true;
                  });
   if (scanner.errorCount() == 0) return {};
@@ -104,7 +106,7 @@ void goPieces(std::string_view src, std::size_t at, std::string& value,
       scanner, file, [&](std::string_view lit, std::size_t litAt, bool first) {
         if (first && !pieces.empty()) return false;
         const std::size_t valueAt = value.size();
-        const PieceForm form = appendLiteral(from, litAt, lit, value);
+        const PieceForm form = appendLiteral(scanner, from, litAt, lit, value);
         pieces.push_back({valueAt, at + litAt, 0, form});
         return true;
       });

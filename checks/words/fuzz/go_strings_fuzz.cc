@@ -3,7 +3,8 @@
 // end with each call making progress, positions inside the file and in the
 // order of the file, each token's line alone resolving as its whole
 // position does; a string literal that cannot be unquoted must have been
-// complained about while it was scanned; the scan for a reader of strings
+// complained about while it was scanned, and one that can must have been
+// given the same value by the scan; the scan for a reader of strings
 // must hand over the same strings and `+` with the same complaints; the
 // extractor must give an error exactly when the tokenizer complained, and
 // records on lines from 1 (in the order of the file and within it, when no
@@ -92,9 +93,15 @@ int checkTokens(std::string_view src) {
     FUZZ_CHECK(tok.lit.starts_with('"') || tok.lit.starts_with('`'),
                "a string literal begins with its quote");
     std::string value;
+    std::string_view scanned;
+    const bool has = scanner.stringValue(scanned);
     if (appendUnquoted(tok.lit, value)) {
       FUZZ_CHECK(scanner.errorCount() > before,
                  "a literal that cannot be unquoted was complained about");
+      FUZZ_CHECK(!has, "a literal that cannot be unquoted has no value");
+    } else {
+      FUZZ_CHECK(has && scanned == value,
+                 "the value made while scanning is the literal unquoted");
     }
   }
   FUZZ_CHECK(scanner.scan().kind == GoTokenKind::kEof, "the end stays");

@@ -12,6 +12,7 @@
 
 #include "lang/go/byte_runs.h"
 #include "lang/go/scanner.h"
+#include "lang/go/unquote.h"
 #include "testing/go_tokens.h"
 
 namespace words {
@@ -93,6 +94,16 @@ Scanned scanAll(std::string_view src, const std::string& rel = "f.go") {
     }
     ended = tok.kind == K::kEof;
     if (ended) break;
+    if (tok.kind == K::kString) {
+      // The value made while scanning is what unquoting the text gives.
+      std::string_view value;
+      std::string unquoted;
+      const bool has = scanner.stringValue(value);
+      EXPECT_EQ(has, !appendUnquoted(tok.lit, unquoted)) << tok.lit;
+      if (has) {
+        EXPECT_EQ(value, unquoted);
+      }
+    }
     if (!out.tokens.empty()) out.tokens += ' ';
     if (tok.kind == K::kSemicolon && tok.lit == "\n") {
       out.tokens += "NL";
@@ -517,7 +528,8 @@ std::size_t plainEndByteByByte(std::string_view s, std::size_t from) {
   bool afterName = false;
   std::size_t i = from;
   while (i < s.size()) {
-    const std::uint8_t c = go_runs::kPlainClasses[static_cast<unsigned char>(s[i])];
+    const std::uint8_t c =
+        go_runs::kPlainClasses[static_cast<unsigned char>(s[i])];
     if ((c & go_runs::kPlain) == 0) break;
     if ((c & go_runs::kDigit) != 0 && !afterName) {
       const std::size_t end = go_runs::plainNumberEnd(s, i);
@@ -534,7 +546,8 @@ std::size_t plainEndByteByByte(std::string_view s, std::size_t from) {
 // The kernels that this machine can run, by name.
 using PlainKernel = std::size_t (*)(std::string_view, std::size_t, GoFile&);
 std::vector<std::pair<std::string, PlainKernel>> plainKernels() {
-  std::vector<std::pair<std::string, PlainKernel>> kernels = {{"table", &go_runs::tablePlainEnd}, {"any", &goPlainCode}};
+  std::vector<std::pair<std::string, PlainKernel>> kernels = {
+      {"table", &go_runs::tablePlainEnd}, {"any", &goPlainCode}};
 #if defined(__SSE2__)
   kernels.emplace_back("sse2", &go_runs::sse2PlainEnd);
 #endif
@@ -561,7 +574,8 @@ TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
       got.push_back(go_runs::sse2Masks(block.data()));
 #endif
 #if defined(__x86_64__)
-      if (go_runs::hasAvx2()) got.push_back(go_runs::avx2BlockMasks(block.data()));
+      if (go_runs::hasAvx2())
+        got.push_back(go_runs::avx2BlockMasks(block.data()));
 #endif
       for (const go_runs::BlockMasks& m : got) {
         EXPECT_EQ(m.stop, want.stop);
@@ -580,8 +594,9 @@ TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
       std::string("ab_09 \t\r\n.(){}=+/\"'`\\@#\x7F\x01\xC3\xA9", 27) +
       std::string(1, '\0');
   const std::vector<std::string> numbers = {
-      "0", "7", "12", "0x1F", "0X", "0x", "08", "0o7", "0b1", "1_0", "1.5",
-      ".5", "1e9", "0x1p4", "2i", "0_", "00", "9x", "0xg", "1E", "0xe"};
+      "0",   "7",   "12",  "0x1F", "0X",  "0x",  "08",
+      "0o7", "0b1", "1_0", "1.5",  ".5",  "1e9", "0x1p4",
+      "2i",  "0_",  "00",  "9x",   "0xg", "1E",  "0xe"};
   const auto kernels = plainKernels();
   std::mt19937 random(7);
   for (int round = 0; round < 40000; ++round) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -327,6 +328,21 @@ inline std::size_t goHexEscapesEnd(std::string_view s, std::size_t from) {
     from += 4;
   }
   return from;
+}
+
+// Appends the bytes of `run`, a run of \xHH escapes, to `out`: through a
+// buffer rather than a byte at a time.
+// REQUIRES: goHexEscapesEnd(run, 0) == run.size().
+inline void appendGoHexEscapes(std::string_view run, std::string& out) {
+  char bytes[256];
+  while (!run.empty()) {
+    const std::size_t n = std::min(run.size() / 4, sizeof bytes);
+    for (std::size_t k = 0; k < n; ++k) {
+      bytes[k] = static_cast<char>(hexPairValue(run.data() + 4 * k + 2));
+    }
+    out.append(bytes, n);
+    run.remove_prefix(4 * n);
+  }
 }
 
 // Returns where the run of plain code (go_runs::kPlainClasses) at `from`

@@ -148,6 +148,16 @@ class GoScanner {
   // whom all other tokens are alike.
   GoToken scanStringOrAdd(bool& skipped);
 
+  // Returns true iff the string literal that scan() or scanStringOrAdd()
+  // returned last has a value, and sets `value` to it: what
+  // appendUnquoted() makes of the token's text, made while it was scanned.
+  // A literal without one was complained about. `value` is valid until the
+  // next call of scan(). REQUIRES: the last token was a string literal.
+  bool stringValue(std::string_view& value) const {
+    value = stringValue_;
+    return stringValueOk_;
+  }
+
   // How many faults were reported so far.
   int errorCount() const { return errorCount_; }
 
@@ -246,7 +256,10 @@ class GoScanner {
   void scanString(std::size_t start);
   std::string_view scanRawString(std::size_t start);
   void scanRune(std::size_t start);
-  bool scanEscape(char32_t quote);
+  // Scans the escape after a backslash in a literal in `quote`s and
+  // appends its value to `value` unless that is null; returns false, having
+  // complained, when it is none.
+  bool scanEscape(char32_t quote, std::string* value);
   bool scanEscapeDigits(int digits, int base, std::uint32_t& value);
   // Skips the comment whose "/" is at `start`, recording a line directive
   // in it; returns true iff it is a block comment that holds a line feed.
@@ -269,6 +282,11 @@ class GoScanner {
   std::size_t readOffset_ = 0;  // where the character after ch_ begins
   bool insertSemi_ = false;     // a line end here would insert a semicolon
   std::string rawLit_;          // a raw literal without its carriage returns
+  // the value of the last string literal: in the source, in rawLit_ or in
+  // value_, which holds one with escapes
+  std::string_view stringValue_;
+  bool stringValueOk_ = false;
+  std::string value_;
 
   // faults
   int errorCount_ = 0;

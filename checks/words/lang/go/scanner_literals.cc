@@ -195,31 +195,39 @@ GoTokenKind GoScanner::scanNumber() {
   return n.kind;
 }
 
-bool GoScanner::scanEscape(char32_t quote) {
+bool GoScanner::scanEscape(char32_t quote, std::string* value) {
   const std::size_t at = offset_;  // the character after the backslash
-  if (ch_ == '\\' ||
+  if (ch_ == '\\' || ch_ == static_cast<std::int32_t>(quote) ||
       (ch_ > 0 && goControlOfEscape(static_cast<char32_t>(ch_)) != '\0')) {
+    if (value != nullptr) {
+      const char control = goControlOfEscape(static_cast<char32_t>(ch_));
+      *value += control != '\0' ? control : static_cast<char>(ch_);
+    }
     next();
     return true;
   }
   const GoNumericEscape form =
       ch_ < 0 ? GoNumericEscape() : goNumericEscape(static_cast<char32_t>(ch_));
   if (form.digits == 0) {
-    if (ch_ == static_cast<std::int32_t>(quote)) {
-      next();
-      return true;
-    }
     error(at, ch_ == '\n' || ch_ == kEofChar ? "escape sequence not terminated"
                                              : "unknown escape sequence");
     return false;
   }
   if (form.base != 8) next();  // the letter; an octal digit is the first digit
-  std::uint32_t value = 0;
-  if (!scanEscapeDigits(form.digits, form.base, value)) return false;
-  if (value > form.max || (value >= 0xD800 && value <= 0xDFFF)) {
+  std::uint32_t code = 0;
+  if (!scanEscapeDigits(form.digits, form.base, code)) return false;
+  if (code > form.max || (code >= 0xD800 && code <= 0xDFFF)) {
     error(at, form.base == 8 ? "octal escape value above 255"
                              : "invalid code point in escape sequence");
     return false;
+  }
+  if (value != nullptr) {
+    // \ooo and \xhh stand for a byte, \u and \U for a character.
+    if (form.max == 0xFF) {
+      *value += static_cast<char>(code);
+    } else {
+      appendRune(*value, code);
+    }
   }
   return true;
 }
@@ -242,25 +250,48 @@ bool GoScanner::scanEscapeDigits(int digits, int base, std::uint32_t& value) {
 }
 
 void GoScanner::scanString(std::size_t start) {
+  // The value is the bytes between the quotes, read in place, until an
+  // escape: from there on it is made in value_.
+  bool escaped = false;
+  std::size_t copied = start + 1;  // the first byte not yet in value_
+  stringValueOk_ = true;
   for (;;) {
     skipRun<kGoStringByte>();
     const std::int32_t c = ch_;
     if (c == '\n' || c == kEofChar) {
       error(start, "string literal not terminated");
+      stringValueOk_ = false;
       return;
     }
-    if (c == '\\') {
-      // Binary data in a source is written as runs of \xHH, which cannot
-      // be at fault: such a run is passed over at once.
-      const std::size_t end = goHexEscapesEnd(src_, offset_);
-      if (end != offset_) {
-        moveTo(end);
-        continue;
+    if (c == '"') {
+      if (escaped) {
+        value_.append(src_, copied, offset_ - copied);
+        stringValue_ = value_;
+      } else {
+        stringValue_ = src_.substr(copied, offset_ - copied);
       }
+      next();
+      return;
+    }
+    if (c != '\\') {
+      next();  // a byte beyond ASCII or a NUL, kept as it stands
+      continue;
+    }
+    if (!escaped) value_.clear();
+    escaped = true;
+    value_.append(src_, copied, offset_ - copied);
+    // Binary data in a source is written as runs of \xHH, which cannot be
+    // at fault: such a run is passed over and decoded at once.
+    if (const std::size_t end = goHexEscapesEnd(src_, offset_);
+        end != offset_) {
+      appendGoHexEscapes(src_.substr(offset_, end - offset_), value_);
+      moveTo(end);
+      copied = offset_;
+      continue;
     }
     next();
-    if (c == '"') return;
-    if (c == '\\') scanEscape('"');
+    if (!scanEscape('"', &value_)) stringValueOk_ = false;
+    copied = offset_;
   }
 }
 
@@ -277,13 +308,17 @@ std::string_view GoScanner::scanRawString(std::size_t start) {
     if (c == '`') break;
     if (c == '\r') carriageReturn = true;
   }
-  const std::string_view lit = src_.substr(start, offset_ - start);
-  if (!carriageReturn) return lit;
-  rawLit_.clear();
-  for (char c : lit) {
-    if (c != '\r') rawLit_ += c;
+  std::string_view lit = src_.substr(start, offset_ - start);
+  if (carriageReturn) {
+    rawLit_.clear();
+    for (char c : lit) {
+      if (c != '\r') rawLit_ += c;
+    }
+    lit = rawLit_;
   }
-  return rawLit_;
+  stringValueOk_ = lit.size() >= 2 && lit.back() == '`';
+  if (stringValueOk_) stringValue_ = lit.substr(1, lit.size() - 2);
+  return lit;
 }
 
 void GoScanner::scanRune(std::size_t start) {
@@ -298,7 +333,7 @@ void GoScanner::scanRune(std::size_t start) {
     next();
     if (c == '\'') break;
     ++chars;
-    if (c == '\\' && !scanEscape('\'')) complained = true;
+    if (c == '\\' && !scanEscape('\'', nullptr)) complained = true;
   }
   if (complained || chars == 1) return;
   error(start, chars == 0 ? "empty rune literal"

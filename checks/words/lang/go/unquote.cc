@@ -4,8 +4,6 @@
 // written instead.
 #include "lang/go/unquote.h"
 
-#include <algorithm>
-
 #include "lang/go/byte_runs.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
@@ -60,20 +58,6 @@ const char* decodeEscape(std::string_view body, std::size_t& i,
   return nullptr;
 }
 
-// Appends the bytes of `run`, a run of \xHH escapes, through a buffer
-// rather than a byte at a time.
-void appendHexEscapes(std::string_view run, std::string& out) {
-  char bytes[256];
-  while (!run.empty()) {
-    const std::size_t n = std::min(run.size() / 4, sizeof bytes);
-    for (std::size_t k = 0; k < n; ++k) {
-      bytes[k] = static_cast<char>(hexPairValue(run.data() + 4 * k + 2));
-    }
-    out.append(bytes, n);
-    run.remove_prefix(4 * n);
-  }
-}
-
 void appendRaw(std::string_view body, std::string& out) {
   std::size_t i = 0;
   while (i < body.size()) {
@@ -108,7 +92,7 @@ Error appendUnquoted(std::string_view lit, std::string& out) {
     if (i == body.size()) break;
     const char* reason = nullptr;
     if (const std::size_t end = goHexEscapesEnd(body, i); end != i) {
-      appendHexEscapes(body.substr(i, end - i), out);
+      appendGoHexEscapes(body.substr(i, end - i), out);
       i = end;
       continue;
     }
