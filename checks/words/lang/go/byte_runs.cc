@@ -110,24 +110,42 @@ struct Avx2Tables {
 }
 
 bool hasAvx2() {
-  static const bool kHas = __builtin_cpu_supports("avx2");
-  return kHas;
+  // NOTE: asked before main too, when not every constructor has run.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
 }
 
 #endif
 
 }  // namespace go_runs
 
-std::size_t goPlainCode(std::string_view s, std::size_t from, GoFile& file) {
-#if defined(__x86_64__)
-  static const bool kAvx2 = go_runs::hasAvx2();
-  if (kAvx2) return go_runs::avx2PlainEnd(s, from, file);
-#endif
+namespace {
+
+using PlainEnd = std::size_t (*)(std::string_view, std::size_t, GoFile&);
+
+std::size_t baselinePlainEnd(std::string_view s, std::size_t from,
+                             GoFile& file) {
 #if defined(__SSE2__)
   return go_runs::sse2PlainEnd(s, from, file);
 #else
   return go_runs::tablePlainEnd(s, from, file);
 #endif
+}
+
+PlainEnd choosePlainEnd() {
+#if defined(__x86_64__)
+  if (go_runs::hasAvx2()) return &go_runs::avx2PlainEnd;
+#endif
+  return &baselinePlainEnd;
+}
+
+// Chosen once, before main.
+const PlainEnd kPlainEnd = choosePlainEnd();
+
+}  // namespace
+
+std::size_t goPlainCode(std::string_view s, std::size_t from, GoFile& file) {
+  return kPlainEnd(s, from, file);
 }
 
 }  // namespace words
