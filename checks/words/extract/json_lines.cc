@@ -85,7 +85,19 @@ class Search {
         m = markBlock<'"', '\\'>(last);
       }
       const std::uint64_t escapedQuotes = m.a & escapedMarks(m.b, carry);
-      for (std::uint64_t quotes = m.a; quotes != 0; quotes &= quotes - 1) {
+      std::uint64_t quotes = m.a;
+      if (escapedQuotes == 0 && escaped.empty() &&
+          lead != std::string_view::npos) {
+        // Most blocks: each quote ends the one candidate before it.
+        for (; quotes != 0; quotes &= quotes - 1) {
+          const std::size_t quote =
+              block + static_cast<std::size_t>(std::countr_zero(quotes));
+          tryOne(lead, quote + 1, nextKnown);
+          lead = quote;
+        }
+        continue;
+      }
+      for (; quotes != 0; quotes &= quotes - 1) {
         const std::size_t quote =
             block + static_cast<std::size_t>(std::countr_zero(quotes));
         if ((escapedQuotes & quotes & -quotes) != 0) {

@@ -124,6 +124,33 @@ TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
        tokenAt("\"\u00e9")});
 }
 
+// The search reads quotes and backslashes 64 bytes a block: runs of
+// backslashes that end right before a quote on either side of a block's
+// edge, and sources that end inside a string, on the edge or past it.
+TEST(JsonLinesTest, QuotesAtBlockEdgesEndTheCandidatesTheyEndAlone) {
+  for (const std::size_t edge : {std::size_t{64}, std::size_t{128}}) {
+    for (std::size_t run = 0; run <= 3; ++run) {
+      for (std::size_t shift = 0; shift <= 2; ++shift) {
+        const std::string pad(edge - 3 - run + shift, 'a');
+        const std::string whole = "[\n\"" + pad + std::string(run, '\\') +
+                                  "\"b\",\n\"b\", \"a\\\"b\"]";
+        std::vector<std::string> strings = {"b", "\"b", "a\"b", pad + "\"b"};
+        std::size_t from = 0;
+        for (std::size_t q = whole.find('"'); q != std::string::npos;
+             q = whole.find('"', q + 1)) {
+          strings.push_back(whole.substr(from, q - from));
+          from = q + 1;
+        }
+        for (const std::size_t cut : {whole.size(), edge, edge + 1}) {
+          SCOPED_TRACE(std::to_string(edge) + " " + std::to_string(run) + " " +
+                       std::to_string(shift) + " " + std::to_string(cut));
+          expectSameLines(whole.substr(0, cut), strings);
+        }
+      }
+    }
+  }
+}
+
 // Random sources and strings over the bytes that matter to the search:
 // quotes, backslashes, line feeds, bytes the writer escapes or replaces.
 TEST(JsonLinesTest, OnePassAgreesWithTheSearchAloneOnRandomInput) {
