@@ -121,14 +121,16 @@ class Reader {
 
  private:
   // Each step of read's loop is inlined into it, its one caller, as it
-  // would be were the reader not a template.
+  // would be were the reader not a template, and so are the readings of a
+  // name, a string and an opening bracket within the steps: a token costs
+  // no call of the reader's own.
   [[gnu::always_inline]] inline Error startValue(bool& opened);
-  Error open(Container kind, bool& opened);
+  [[gnu::always_inline]] inline Error open(Container kind, bool& opened);
   [[gnu::always_inline]] inline Error finishValue(bool& needValue);
   void readShortIntegers(bool& needValue);
   void closeTop();
-  Error readName();
-  Error readString(JsonString& s);
+  [[gnu::always_inline]] inline Error readName();
+  [[gnu::always_inline]] inline Error readString(JsonString& s);
   Error endInsideTop() const {
     const Open& top = stack_.back();
     return in_.endInside(
