@@ -73,7 +73,7 @@ class Search {
     // (`lead`, npos before the first) and those at escaped quotes since.
     std::size_t lead = std::string_view::npos;
     std::vector<std::size_t> escaped;
-    std::size_t nextKnown = 0;
+    const Known* nextKnown = known_.data();  // known_ grows no more
     bool carry = false;  // the next block's first byte is escaped
     for (std::size_t block = 0; block < src_.size() && left_ > 0; block += 64) {
       BlockMarks m;
@@ -211,10 +211,10 @@ class Search {
   // Tries the one candidate src_[a, end): a form known to stand there is
   // taken as it is; any other is hashed only when its size and ends are
   // some form's.
-  void tryOne(std::size_t a, std::size_t end, std::size_t& nextKnown) {
-    while (known_[nextKnown].at < a) ++nextKnown;
-    if (known_[nextKnown].at == a) {
-      take(forms_.all()[known_[nextKnown].form], a);
+  void tryOne(std::size_t a, std::size_t end, const Known*& nextKnown) {
+    while (nextKnown->at < a) ++nextKnown;
+    if (nextKnown->at == a) {
+      take(forms_.all()[nextKnown->form], a);
       return;
     }
     const std::size_t size = end - a;

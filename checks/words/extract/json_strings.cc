@@ -98,7 +98,7 @@ class Collector final : public JsonListener {
   void endArray() override { stack_.pop_back(); }
   // Ends the member before this name, then begins the new one: an earlier
   // member of the same name that gave descriptions loses them now.
-  void name(const JsonString& s) override {
+  [[gnu::always_inline]] void name(const JsonString& s) override {
     Frame& f = stack_.back();
     finishMember(f);
     const std::string_view n = decoded(s);
