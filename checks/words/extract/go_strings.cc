@@ -99,8 +99,7 @@ void goPieces(std::string_view src, std::size_t at, std::string& value,
   // The tokens from a literal's quote on are those that the scan of the
   // whole file met there: no token reaches across a quote that opens one.
   const std::string_view from = src.substr(std::min(at, src.size()));
-  GoPositionTable table;
-  GoFile& file = table.addFile(std::string(), from.size());
+  GoFile file(std::string(), 1, from.size());
   GoScanner scanner(file, from, {});
   forEachLiteral(
       scanner, file, [&](std::string_view lit, std::size_t litAt, bool first) {
