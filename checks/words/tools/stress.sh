@@ -155,7 +155,7 @@ case_go200() {
     lines 'var s = "the module says hello to a site" + " and more"' $n
     echo 'var last = "the control plane"'
   } >"$root/modules/big/big.go"
-  expect "a 200 MB Go file" 1 60 1536 "$root" \
+  expect "a 200 MB Go file" 1 60 640 "$root" \
     "$(finding modules/big/big.go $((n + 2)) "the control plane")
 $summaryWords" ""
   rm -rf "$root"
@@ -169,7 +169,7 @@ case_js200() {
     lines "const s = 'the module says hello to a site' + \`and \${x} more\`;" $n
     echo "const last = 'the control plane';"
   } >"$root/modules/big/big.js"
-  expect "a 200 MB script" 1 60 1536 "$root" \
+  expect "a 200 MB script" 1 60 640 "$root" \
     "$(finding modules/big/big.js $((n + 1)) "the control plane")
 $summaryWords" ""
   rm -rf "$root"
