@@ -19,7 +19,7 @@
 #include "fuzz/fuzz_check.h"
 #include "lang/go/position.h"
 #include "lang/go/scanner.h"
-#include "lang/go/unquote.h"
+#include "testing/go_unquote.h"
 #include "testing/records.h"
 
 namespace words {

@@ -12,8 +12,8 @@
 
 #include "lang/go/byte_runs.h"
 #include "lang/go/scanner.h"
-#include "lang/go/unquote.h"
 #include "testing/go_tokens.h"
+#include "testing/go_unquote.h"
 
 namespace words {
 namespace {

@@ -1,12 +1,12 @@
 // Unit tests of unquoting Go string literals: every escape form, raw
 // literals, and each way a literal fails, which must leave the output as it
 // was.
+#include "testing/go_unquote.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "lang/go/unquote.h"
 
 namespace words {
 namespace {

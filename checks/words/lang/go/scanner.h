@@ -3,7 +3,7 @@
 // the semicolons that the language inserts at line ends. Comments are
 // skipped (line directives in them are recorded in the position table), and
 // every lexical fault goes to an error handler while the scan goes on to the
-// end of the input. Turning a literal into its value is unquote.h's job;
+// end of the input. A string literal's value is made while it is scanned;
 // the grammar above tokens is nobody's here.
 #ifndef WORDS_LANG_GO_SCANNER_H_
 #define WORDS_LANG_GO_SCANNER_H_

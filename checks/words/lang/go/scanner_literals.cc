@@ -4,8 +4,8 @@
 // string literal into its value is left to unquoting.
 #include <string>
 
+#include "lang/go/escapes.h"
 #include "lang/go/scanner.h"
-#include "lang/go/unquote.h"
 #include "platform/ascii.h"
 #include "platform/unicode.h"
 

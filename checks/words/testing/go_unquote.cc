@@ -2,9 +2,10 @@
 // copied whole, and each escape is decoded where it stands. A literal that
 // fails leaves the output untouched, so the caller can keep the literal as
 // written instead.
-#include "lang/go/unquote.h"
+#include "testing/go_unquote.h"
 
 #include "lang/go/byte_runs.h"
+#include "lang/go/escapes.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
 #include "platform/unicode.h"
