@@ -233,11 +233,23 @@ TEST(GoScannerTest, AReaderOfStringsPassesOverCodeAsTheTokensGo) {
       "\"a\" + 12 + \"b\"",
       "\"a\" + /* */ \"b\"",
       "\"a\" // x\n\"b\"",
+      "7",
+      "0",
+      "0x1F",
+      "x.5",
+      "ab12",
+      "x08",
+      "0x1p-2",
+      "1.5e3i",
   };
+  // Plain code is classified in blocks of 64 bytes: the rows stand on
+  // both sides of a block's edge, and at the end of the text.
+  const std::string before = code + code;
   for (const std::string& row : rows) {
-    for (std::size_t pad = 0; pad <= 40; ++pad) {
+    for (std::size_t pad = 0; pad <= 80; ++pad) {
       SCOPED_TRACE(row + " after " + std::to_string(pad));
-      scanAll(code.substr(0, pad) + row + " q " + code);
+      scanAll(before.substr(0, pad) + row + " q " + code);
+      scanAll(before.substr(0, pad) + row);
     }
   }
 }
