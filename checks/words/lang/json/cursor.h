@@ -21,18 +21,12 @@ class JsonCursor : public Cursor {
  public:
   explicit JsonCursor(std::string_view src) : Cursor(src) {}
 
-  // Skips JSON white space: space, tab, carriage return, line feed. Most
-  // tokens have none or one byte of it before them, and an indented line
-  // a run of spaces, which is passed over eight bytes at a time.
+  // Skips JSON white space: space, tab, carriage return, line feed.
   void skipSpace() {
-    if (atEnd() || !isSpace(src_[pos_])) return;
-    ++pos_;
-    constexpr std::uint64_t kSpaces = 0x2020202020202020;
-    while (src_.size() - pos_ >= 8 &&
-           byte_kernels::load8(src_.data() + pos_) == kSpaces) {
-      pos_ += 8;
-    }
-    while (!atEnd() && isSpace(src_[pos_])) ++pos_;
+    if (atEnd() || !isSpace(src_[pos_])) return;  // most often
+    do {
+      ++pos_;
+    } while (!atEnd() && isSpace(src_[pos_]));
   }
 
   // Returns "line L, byte B" for offset `at`: the line from 1 by line feeds,
