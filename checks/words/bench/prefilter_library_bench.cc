@@ -143,6 +143,7 @@ struct Library {
   hs_scratch_t* scratch = nullptr;
   double compileSeconds = 0;
   std::size_t bytes = 0;
+  std::size_t scratchBytes = 0;  // each searching thread needs its own
 };
 
 // How the library reports: the first match of each expression only, each
@@ -182,6 +183,7 @@ Library compileLibrary(const std::vector<std::string>& keys, Reports reports) {
           .count();
   hs_database_size(lib.db, &lib.bytes);
   if (hs_alloc_scratch(lib.db, &lib.scratch) != HS_SUCCESS) std::exit(2);
+  hs_scratch_size(lib.scratch, &lib.scratchBytes);
   return lib;
 }
 
@@ -489,11 +491,12 @@ int main(int argc, char** argv) {
     list.every = compileLibrary(list.keys, Reports::kEvery);
     std::fprintf(stderr,
                  "list %s: %zu keys; prefilter built in %.4f s, %zu bytes; "
-                 "library compiled in %.4f s, %zu bytes (with starts: "
-                 "%.4f s, %zu bytes)\n",
+                 "library compiled in %.4f s, %zu bytes and %zu of scratch "
+                 "per thread (with starts: %.4f s, %zu bytes)\n",
                  name, list.keys.size(), built, list.prefilter->memoryBytes(),
                  list.single.compileSeconds, list.single.bytes,
-                 list.som.compileSeconds, list.som.bytes);
+                 list.single.scratchBytes, list.som.compileSeconds,
+                 list.som.bytes);
     lists.push_back(std::move(list));
   }
   for (const List& list : lists) {
