@@ -388,8 +388,9 @@ void libraryFirst(benchmark::State& state, const Library* lib,
 }
 
 // Every place where a key ends, the whole of each string read: the
-// matcher's loop over a string without its decisions (skips to where a key
-// may begin, then the automaton while a key is begun).
+// matcher's look and loop over a string without its decisions (from where
+// the first key may begin, skips to where a key may begin, then the
+// automaton while a key is begun).
 void oursEvery(benchmark::State& state, const List* list,
                const Corpus* corpus) {
   const Prefilter& p = *list->prefilter;
@@ -401,8 +402,13 @@ void oursEvery(benchmark::State& state, const List* list,
       const std::string_view s = str;
       std::uint32_t at = Prefilter::kStart;
       bool gap = false;
+      // As the matcher: the first look, then the scan from there.
+      std::size_t i = p.firstKeyFrom(s, pace);
+      if (i == s.size()) continue;
       std::size_t nextLook = Prefilter::firstLook(s.size(), pace);
-      std::size_t i = 0;
+      if (i > 0) {
+        gap = Prefilter::isGapByte(static_cast<unsigned char>(s[i - 1]));
+      }
       while (i < s.size()) {
         if (i >= nextLook) {
           const std::size_t to = p.resumeAt(s, i, nextLook, pace);
