@@ -12,7 +12,10 @@
 // | kWaiting | in the queue, begun by no one  | its directory's listing     |
 // |          |                                | (finish)                    |
 // | kClaimed | in one worker's batch, not     | that worker, under the lock |
-// |          | begun                          | (popLocked)                 |
+// |          | begun                          | (popLocked); or the worker  |
+// |          |                                | that listed its directory,  |
+// |          |                                | before the listing is done  |
+// |          |                                | (finish)                    |
 // | kRunning | being listed or worked, by the | the worker that claimed it, |
 // |          | one thread that moved it here  | or the taker from kWaiting  |
 // |          |                                | or kClaimed (await):        |
@@ -129,8 +132,13 @@ class OrderedWalkCore {
   // wakes as many sleeping workers as it has new work for; an entry's work
   // is marked without the lock, which is taken only when the taker waits
   // for that very node (so it cannot miss the news between its look at the
-  // state and its sleep).
-  void finish(Node& node);
+  // state and its sleep). A worker that finishes a directory (`keepOne`)
+  // claims its earliest child for itself and returns it, when the window
+  // has room, instead of queueing it; null else.
+  std::shared_ptr<Node> finish(Node& node, bool keepOne = false);
+  // Marks a node done without the lock, which is taken only when the taker
+  // waits for that very node.
+  void markDone(Node& node);
 
   // Takes the earliest nodes that wait into `batch`: one when work is
   // scarce, more when the queue is long, so that a worker takes the lock
@@ -158,8 +166,9 @@ class OrderedWalkCore {
   std::atomic<const Node*> waitingFor_{nullptr};
   std::atomic<std::size_t> idle_{0};  // workers waiting for work or room
   // Nodes that workers began and the taker has not passed yet: at most
-  // kAhead, so that workers that race ahead of a slow file keep no more
-  // than that many results and listings, however large the tree.
+  // kAhead (and a child kept by each worker that finishes a directory
+  // meanwhile), so that workers that race ahead of a slow file keep no
+  // more than that many results and listings, however large the tree.
   std::atomic<std::size_t> ahead_{0};
   std::size_t threads_ = 0;  // workers asked for; set before they start
   // The queue's size, read without the lock by workers that look for work.

@@ -11,28 +11,54 @@
 
 namespace words {
 
-void OrderedWalkCore::finish(Node& node) {
+std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
+                                                               bool keepOne) {
   if (node.kind != Node::kDir) {
-    node.state.store(Node::kDone);
-    if (waitingFor_.load() == &node) {
-      { std::lock_guard<std::mutex> lock(mutex_); }
-      done_.notify_all();
-    }
-    return;
+    markDone(node);
+    return nullptr;
   }
-  std::size_t queued = 0;
-  std::size_t workers = 0;
-  bool taker = false;
   if (threads_ == 0) {
     // Without workers the taker does every node in walk order: queued
     // children would only be held until the end, a node for every entry.
     node.state.store(Node::kDone);
-    return;
+    return nullptr;
   }
+  // A worker goes on with the earliest child itself, as with the first of
+  // a batch: claimed while no other thread can see it, since none looks at
+  // the children before the listing is done. Directories of a file or two
+  // would otherwise cost a turn of the lock for each child.
+  std::shared_ptr<Node> kept;
+  std::size_t first = 0;  // the children from here on are queued
+  if (keepOne && ahead_.load() < kAhead) {
+    while (first < node.children.size() &&
+           node.children[first]->kind == Node::kFault) {
+      ++first;
+    }
+    if (first < node.children.size()) {
+      kept = node.children[first++];
+      kept->state.store(Node::kClaimed);
+      kept->byWorker = true;
+      ahead_.fetch_add(1);
+    } else {
+      first = 0;
+    }
+  }
+  bool more = false;
+  for (std::size_t k = first; k < node.children.size() && !more; ++k) {
+    more = node.children[k]->kind != Node::kFault;
+  }
+  if (!more) {
+    markDone(node);
+    return kept;
+  }
+  std::size_t queued = 0;
+  std::size_t workers = 0;
+  bool taker = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
-      for (auto& child : node.children) {
+      for (std::size_t k = first; k < node.children.size(); ++k) {
+        const std::shared_ptr<Node>& child = node.children[k];
         if (child->kind == Node::kFault) continue;
         queue_.push(child);
         ++queued;
@@ -50,6 +76,15 @@ void OrderedWalkCore::finish(Node& node) {
   // work and sleep for want of it.
   if (taker) done_.notify_all();
   for (std::size_t i = 0; i < workers; ++i) ready_.notify_one();
+  return kept;
+}
+
+void OrderedWalkCore::markDone(Node& node) {
+  node.state.store(Node::kDone);
+  if (waitingFor_.load() == &node) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    done_.notify_all();
+  }
 }
 
 void OrderedWalkCore::popLocked(std::vector<std::shared_ptr<Node>>& batch) {
@@ -108,14 +143,18 @@ void OrderedWalkCore::workLoop(std::size_t worker) {
         }
       }
     }
-    for (auto& node : batch) {
-      if (stopping_) return;
-      Node::State claimed = Node::kClaimed;
-      if (!node->state.compare_exchange_strong(claimed, Node::kRunning)) {
-        continue;  // the taker came to it first
+    for (const auto& claimed : batch) {
+      // Each node, then the earliest child of each directory listed, for
+      // as long as the taker has not come to it first.
+      for (std::shared_ptr<Node> node = claimed; node != nullptr;) {
+        if (stopping_) return;
+        Node::State state = Node::kClaimed;
+        if (!node->state.compare_exchange_strong(state, Node::kRunning)) {
+          break;
+        }
+        runNode(*node, worker);
+        node = finish(*node, true);
       }
-      runNode(*node, worker);
-      finish(*node);
     }
     batch.clear();
     if (stopping_) return;
