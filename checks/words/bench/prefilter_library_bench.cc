@@ -36,6 +36,7 @@
 #include "match/prefilter.h"
 #include "platform/fs.h"
 #include "platform/unicode.h"
+#include "testing/prefilter_holds.h"
 #include "testing/walk_in_turn.h"
 
 namespace words {
@@ -308,7 +309,7 @@ void compare(const List& list, const Corpus& corpus, const char* what) {
   std::size_t ours = 0, theirs = 0, missed = 0, extra = 0;
   unsigned long long at[2];
   for (const std::string& s : corpus.strings) {
-    const bool a = list.prefilter->holdsAny(s);
+    const bool a = holdsAny(*list.prefilter, s);
     const bool b = libraryHolds(list.single, s, at);
     ours += a;
     theirs += b;
@@ -333,7 +334,7 @@ void ours(benchmark::State& state, const List* list, const Corpus* corpus) {
   for (auto _ : state) {
     held = 0;
     for (const std::string& s : corpus->strings) {
-      held += list->prefilter->holdsAny(s);
+      held += holdsAny(*list->prefilter, s);
     }
     benchmark::DoNotOptimize(held);
   }

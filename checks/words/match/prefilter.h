@@ -139,11 +139,6 @@ class Prefilter {
   // first key's, with no key ending before it. Returns s.size() when no key
   // stands in `s`.
   std::size_t firstKeyFrom(std::string_view s, Pace& pace) const;
-  // Returns true iff some key stands anywhere in `s`.
-  bool holdsAny(std::string_view s) const {
-    Pace pace;
-    return firstKeyFrom(s, pace) < s.size();
-  }
 
   // Returns the automaton's memory in bytes.
   std::size_t memoryBytes() const;

@@ -15,6 +15,7 @@
 #include "check/text_checks.h"
 #include "match/prefilter.h"
 #include "platform/unicode.h"
+#include "testing/prefilter_holds.h"
 
 namespace words {
 namespace {
@@ -356,9 +357,9 @@ TEST(PrefilterTest, ReportsEveryKeyThatFoldingLetsAStringHold) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.s);
     EXPECT_EQ(keysIn(prefilter, row.s), row.want);
-    EXPECT_EQ(prefilter.holdsAny(row.s), !row.want.empty());
+    EXPECT_EQ(holdsAny(prefilter, row.s), !row.want.empty());
   }
-  EXPECT_FALSE(Prefilter().holdsAny("plane"));
+  EXPECT_FALSE(holdsAny(Prefilter(), "plane"));
 }
 
 // Keys that are each other's suffixes and prefixes: every one is reported
@@ -392,7 +393,7 @@ TEST(PrefilterTest, LongKeysAreFoundBeyondTheTableRows) {
     changed[5000] = changed[5000] == 'a' ? 'b' : 'a';
     EXPECT_EQ(keysIn(prefilter, "x " + changed + keys[k] + " y"),
               std::vector<std::uint32_t>{k});
-    EXPECT_FALSE(prefilter.holdsAny(changed));
+    EXPECT_FALSE(holdsAny(prefilter, changed));
   }
 }
 

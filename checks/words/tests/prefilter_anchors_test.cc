@@ -15,6 +15,7 @@
 #include "check/finding.h"
 #include "check/text_checks.h"
 #include "match/prefilter.h"
+#include "testing/prefilter_holds.h"
 
 namespace words {
 namespace {
@@ -144,7 +145,7 @@ TEST(PrefilterAnchorsTest, NoKeyIsSkipped) {
       state = t & ~Prefilter::kReports;
       holds = (t & Prefilter::kReports) != 0;
     }
-    EXPECT_EQ(prefilter.holdsAny(s), holds);
+    EXPECT_EQ(holdsAny(prefilter, s), holds);
   }
 }
 
