@@ -50,11 +50,15 @@ class Search {
       if (sought(f)) longest = std::max(longest, f.size);
     }
     sizes_.assign(longest / 64 + 1, 0);
+    std::size_t shortest = longest;
     for (const Form& f : forms_.all()) {
       if (!sought(f)) continue;
       sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
+      shortest = std::min(shortest, f.size);
       ++left_;
     }
+    shortest_ = shortest;
+    sizeSpan_ = longest - shortest;
     std::size_t bits = 1024;
     while (bits < 16 * left_) bits *= 2;
     sketch_.assign(bits / 64, 0);
@@ -89,10 +93,14 @@ class Search {
       if (escapedQuotes == 0 && escaped.empty() &&
           lead != std::string_view::npos) {
         // Most blocks: each quote ends the one candidate before it.
+        // Most candidates are shorter or longer than every form: they are
+        // passed over with one comparison.
         for (; quotes != 0; quotes &= quotes - 1) {
           const std::size_t quote =
               block + static_cast<std::size_t>(std::countr_zero(quotes));
-          tryOne(lead, quote + 1, nextKnown);
+          if (quote + 1 - lead - shortest_ <= sizeSpan_) {
+            tryOne(lead, quote + 1, nextKnown);
+          }
           lead = quote;
         }
         continue;
@@ -262,6 +270,9 @@ class Search {
   std::string_view src_;
   Forms& forms_;
   std::vector<std::uint64_t> sizes_;  // bit n: some form has n bytes
+  // The sizes of the forms sought lie in [shortest_, shortest_ + sizeSpan_].
+  std::size_t shortest_ = 0;
+  std::size_t sizeSpan_ = 0;
   // A filter of the forms by size and ends: a candidate whose bit is clear
   // is no form, and is not hashed.
   std::vector<std::uint64_t> sketch_;
