@@ -143,7 +143,38 @@ bool mayStandAt(std::string_view s, std::string_view src) {
   return rest == "\xE2\x80\xA8" || rest == "\xE2\x80\xA9";
 }
 
+// The base of textHash.
+std::uint64_t makeTextBase() {
+  std::random_device seed;
+  std::mt19937_64 gen((std::uint64_t{seed()} << 32) ^ seed());
+  return std::uniform_int_distribution<std::uint64_t>(std::uint64_t{1} << 56,
+                                                      kPrime - 1)(gen);
+}
+
 }  // namespace
+
+// Each step takes the next seven bytes, a number below 2^56 and so below
+// the prime; the last step takes what is left, the bytes past the end as
+// zeros, which the size told at the start keeps apart.
+std::uint64_t textHash(std::string_view s) {
+  static const std::uint64_t base = makeTextBase();
+  constexpr std::uint64_t kSeven = (std::uint64_t{1} << 56) - 1;
+  std::uint64_t h = s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 7) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+      w = __builtin_bswap64(w);
+    }
+    h = reduce(mulMod(h, base) + (w & kSeven));
+  }
+  std::uint64_t w = 0;
+  for (std::size_t j = 0; i + j < s.size(); ++j) {
+    w |= std::uint64_t{static_cast<unsigned char>(s[i + j])} << (8 * j);
+  }
+  return reduce(mulMod(h, base) + w);
+}
 
 // Eight bytes a step from the end, then the few that are left.
 std::uint64_t prependHash(const char* p, std::size_t n, std::uint64_t h) {
@@ -187,31 +218,44 @@ std::size_t Forms::firstAt(const Form& f, std::string_view src) {
   return std::string_view::npos;
 }
 
-// Hashes the form of `s`, piece by piece from its end when the writer
-// changes some of its bytes.
+// Measures the form of `s`, piece by piece when the writer changes some of
+// its bytes.
 Form Forms::prepare(std::string_view s) {
   Form form;
-  const std::uint64_t closed = prependHash("\"", 1, 0);
-  std::uint64_t h = closed;
   if (writtenAsIs(s)) {
     form.quoted = true;
     form.text = s;
     form.size = s.size() + 2;
-    h = prependHash(s.data(), s.size(), h);
+    return form;
+  }
+  form.text = isValidUtf8(s) ? s : repaired_.emplace_back(repair(s));
+  form.size = 2;
+  for (std::size_t begin = 0; begin < form.text.size();) {
+    const std::size_t end = pieceAfter(form.text, begin);
+    piece_.clear();
+    appendJsonStringBody(form.text.substr(begin, end - begin), piece_);
+    form.size += piece_.size();
+    begin = end;
+  }
+  return form;
+}
+
+// The hash of a form that no token holds, from its end: piece by piece when
+// the writer changes some of its bytes.
+std::uint64_t Forms::hashOf(const Form& form) {
+  std::uint64_t h = prependHash("\"", 1, 0);
+  if (form.quoted) {
+    h = prependHash(form.text.data(), form.text.size(), h);
   } else {
-    form.text = isValidUtf8(s) ? s : repaired_.emplace_back(repair(s));
-    form.size = 2;
     for (std::size_t end = form.text.size(); end > 0;) {
       const std::size_t begin = pieceBefore(form.text, end);
       piece_.clear();
       appendJsonStringBody(form.text.substr(begin, end - begin), piece_);
-      form.size += piece_.size();
       h = prependHash(piece_.data(), piece_.size(), h);
       end = begin;
     }
   }
-  form.hash = prependHash("\"", 1, h);
-  return form;
+  return prependHash("\"", 1, h);
 }
 
 bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
@@ -229,7 +273,7 @@ bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
   form.quoted = true;
   form.text = s;
   form.size = s.size() + 2;
-  form.hash = prependHash(src.data() + at, form.size, 0);
+  form.token = at;
   return true;
 }
 
@@ -283,41 +327,51 @@ bool Forms::readWrittenAt(std::string_view s, std::string_view src,
   form.text = s;
   form.size = to + 1 - at;
   form.quoted = form.size == s.size() + 2;
-  form.hash = prependHash(src.data() + at, form.size, 0);
+  form.token = at;
   return true;
 }
 
 // Texts of the same kind have the same form iff they are equal, and the
 // forms of two kinds differ: only the other kind holds a backslash.
 std::size_t Forms::add(const Form& form) {
-  const auto same = [&](const Form& other) {
-    return other.quoted == form.quoted && other.text == form.text;
-  };
+  const std::uint64_t h = textHash(form.text);
+  const std::size_t mask = distinct_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  for (; distinct_[i].form != kNone; i = (i + 1) & mask) {
+    const Distinct& d = distinct_[i];
+    if (d.textHash != h) continue;
+    const Form& other = forms_[d.form];
+    if (other.quoted == form.quoted && other.text == form.text) return d.form;
+  }
+  distinct_[i] = {h, forms_.size()};
+  forms_.push_back(form);
+  if (2 * forms_.size() > distinct_.size()) redistinct(2 * distinct_.size());
+  return forms_.size() - 1;
+}
+
+bool Forms::index(std::size_t f, std::string_view src) {
+  Form& form = forms_[f];
+  form.hash = form.token != std::string_view::npos
+                  ? prependHash(src.data() + form.token, form.size, 0)
+                  : hashOf(form);
   std::size_t i = slotOf(form.size, form.hash);
   for (; table_[i].form != kNone; i = (i + 1) & mask()) {
     const Entry& e = table_[i];
-    if (e.size != form.size || e.hash != form.hash) continue;
-    if (same(forms_[e.form])) return e.form;
-    // Another form with this hash: kept apart, once however often it comes.
-    for (const std::size_t a : alone_) {
-      if (same(forms_[a])) return a;
+    if (e.size == form.size && e.hash == form.hash) {
+      form.alone = true;
+      return false;
     }
-    alone_.push_back(forms_.size());
-    forms_.push_back(form);
-    forms_.back().alone = true;
-    return forms_.size() - 1;
   }
-  table_[i] = {form.hash, form.size, forms_.size()};
-  forms_.push_back(form);
+  table_[i] = {form.hash, form.size, f};
   if (2 * ++indexed_ > table_.size()) rehash(2 * table_.size());
-  return forms_.size() - 1;
+  return true;
 }
 
 void Forms::reserve(std::size_t n) {
   forms_.reserve(n);
-  std::size_t places = table_.size();
+  std::size_t places = distinct_.size();
   while (places < 2 * n) places *= 2;
-  if (places != table_.size()) rehash(places);
+  if (places != distinct_.size()) redistinct(places);
 }
 
 void Forms::rehash(std::size_t places) {
@@ -328,6 +382,17 @@ void Forms::rehash(std::size_t places) {
     std::size_t i = slotOf(e.size, e.hash);
     while (table_[i].form != kNone) i = (i + 1) & mask();
     table_[i] = e;
+  }
+}
+
+void Forms::redistinct(std::size_t places) {
+  std::vector<Distinct> old(places);
+  old.swap(distinct_);
+  for (const Distinct& d : old) {
+    if (d.form == kNone) continue;
+    std::size_t i = static_cast<std::size_t>(d.textHash) & (places - 1);
+    while (distinct_[i].form != kNone) i = (i + 1) & (places - 1);
+    distinct_[i] = d;
   }
 }
 

@@ -1,6 +1,6 @@
 // The encoded forms that the search for description lines looks for: the
-// distinct forms of a list of strings as the JSON writer writes them, each
-// with a hash, and an index of them by size and hash. A form is never
+// distinct forms of a list of strings as the JSON writer writes them, and
+// an index of them by size and hash. A form is never
 // written out whole, so a string that the writer makes six times as long
 // costs no memory for it. How the source is searched for the forms is
 // json_lines.cc's; the extractor's index of member names uses the hash too.
@@ -24,6 +24,13 @@ namespace words {
 // about n in 2^61.
 std::uint64_t prependHash(const char* p, std::size_t n, std::uint64_t h);
 
+// Returns a hash of the bytes of `s` for telling strings apart, about three
+// times as fast as prependHash but not to be combined: a polynomial over
+// its size and its 7-byte words modulo 2^61 - 1, in a base drawn at random
+// once per process, so that two different strings of n bytes share it with
+// a chance of about n / 7 in 2^61.
+std::uint64_t textHash(std::string_view s);
+
 // One distinct encoded form and where the search found it first.
 struct Form {
   // The form is '"' + text + '"' when `quoted`; else it is the encoded form
@@ -32,31 +39,37 @@ struct Form {
   bool quoted = false;
   std::string_view text;
   std::size_t size = 0;    // of the form, quotes included
-  std::uint64_t hash = 0;  // of the form
-  bool alone = false;      // its hash is another form's too: not indexed
+  std::uint64_t hash = 0;  // of the form, once it is indexed
+  // Its size and hash are another form's too: it is not indexed, and is
+  // searched by other means.
+  bool alone = false;
+  // A place where its bytes stand as they were read, or npos.
+  std::size_t token = std::string_view::npos;
   std::size_t at = std::string_view::npos;  // where it stands first
   std::int64_t line = 0;
 };
 
 // The distinct forms of a list of strings, each string given its form's
-// index. Strings with the same form share one; forms whose size and hash
-// are another's are kept apart as `alone` (searched by other means).
+// index, and an index of the forms by size and hash. Strings with the same
+// form share one, told apart by a hash of their texts; a form is hashed
+// and indexed only when the search asks for it (index), since most forms
+// are found where their own tokens stand and are never looked up.
 class Forms {
  public:
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   // Makes room for `n` distinct forms, so that adding them grows nothing.
   void reserve(std::size_t n);
-  // Returns the form of `s`, hashed, not yet among the forms.
+  // Returns the form of `s`, not yet among the forms and not hashed.
   // REQUIRES: `s` outlives this.
   Form prepare(std::string_view s);
-  // Prepares the form of `s` as prepare does, when `src` holds it at `at`
-  // written as it is (an ASCII string that the writer does not change, as
-  // a plain token is), so that it is read only there; else returns false.
-  // REQUIRES: `s` outlives this.
+  // Prepares the form of `s` as prepare does, when `src`
+  // holds it at `at` written as it is (an ASCII string that the writer does
+  // not change, as a plain token is), so that it is read only there; else
+  // returns false. REQUIRES: `s` outlives this.
   bool prepareAt(std::string_view s, std::string_view src, std::size_t at,
                  Form& form);
-  // Prepares the form of `s` as prepare does, when `src` holds it at `at`
+  // Prepares the form of `s` as prepareAt does, when `src` holds it at `at`
   // as the writer writes it, escapes and all (the token of a string that
   // the writer writes back as it was read); else returns false. The form
   // is read only there, a piece at a time. REQUIRES: `s` outlives this.
@@ -65,6 +78,11 @@ class Forms {
   // Returns the index of the form equal to `form`, a prepared one, adding
   // it when it is new.
   std::size_t add(const Form& form);
+  // Hashes form `f` (a form that has a token from `src`, the source it was
+  // prepared from; any other from its text) and indexes it.
+  // Returns false, and marks it alone, when another indexed form has its
+  // size and hash. REQUIRES: f is not indexed yet.
+  bool index(std::size_t f, std::string_view src);
 
   // Returns the indexed form of `size` and `hash`, or kNone.
   std::size_t find(std::size_t size, std::uint64_t hash) const {
@@ -89,6 +107,11 @@ class Forms {
     std::size_t size = 0;
     std::size_t form = kNone;
   };
+  // A form among the distinct ones, by the hash of its text.
+  struct Distinct {
+    std::uint64_t textHash = 0;
+    std::size_t form = kNone;
+  };
 
   std::size_t mask() const { return table_.size() - 1; }
   std::size_t slotOf(std::size_t size, std::uint64_t hash) const {
@@ -96,18 +119,21 @@ class Forms {
                                     32) &
            mask();
   }
+  // Returns the hash of `form`, made from its text.
+  std::uint64_t hashOf(const Form& form);
   // prepareWrittenAt once a quick look has not ruled the token out.
   [[gnu::noinline]] bool readWrittenAt(std::string_view s, std::string_view src,
                                        std::size_t at, Form& form);
-  // Moves the table into `places` places, a power of two that holds every
-  // form indexed at most half full.
+  // Moves table_ into `places` places, a power of two that holds every
+  // form indexed at most half full; distinct_ alike.
   void rehash(std::size_t places);
+  void redistinct(std::size_t places);
 
   std::vector<Form> forms_;
   // Open addressing in a power of two places, at most half of them used.
   std::vector<Entry> table_ = std::vector<Entry>(16);
-  std::size_t indexed_ = 0;         // forms in table_
-  std::vector<std::size_t> alone_;  // the forms not in table_
+  std::size_t indexed_ = 0;  // forms in table_
+  std::vector<Distinct> distinct_ = std::vector<Distinct>(16);
   // Strings that are not valid UTF-8, each with U+FFFD for each byte that
   // is not part of a character: the writer writes them alike.
   std::deque<std::string> repaired_;

@@ -34,17 +34,18 @@ std::int64_t countLineFeeds(std::string_view s) {
 // of a token, so a form that stands at a quote ends at the first unescaped
 // quote after it. Each quote therefore begins one candidate only, and one
 // pass from quote to quote tries them all in the order in which they begin.
-// Only a candidate as long as some form is hashed, and the candidates that
-// end at one quote are hashed together from that quote backwards, so no
-// byte is hashed twice. A candidate whose hash some form has is taken only
-// when its bytes are that form's.
+// Only a candidate whose size and ends are some form's is hashed, and the
+// candidates that end at one quote are hashed together from that quote
+// backwards, so no byte is hashed twice. A candidate whose hash some form
+// has is taken only when its bytes are that form's. The forms themselves
+// are hashed and indexed only when a candidate with their size and ends
+// turns up: most stand first at their own tokens, which are known, and are
+// never hashed.
 class Search {
  public:
   // A form longer than the source stands nowhere and is not looked for.
   Search(std::string_view src, Forms& forms) : src_(src), forms_(forms) {
-    const auto sought = [&](const Form& f) {
-      return !f.alone && f.size <= src_.size();
-    };
+    const auto sought = [&](const Form& f) { return f.size <= src_.size(); };
     std::size_t longest = 0;
     for (const Form& f : forms_.all()) {
       if (sought(f)) longest = std::max(longest, f.size);
@@ -63,6 +64,16 @@ class Search {
     while (bits < 16 * left_) bits *= 2;
     sketch_.assign(bits / 64, 0);
     sketchShift_ = 64 - std::countr_zero(bits);
+    waiting_.assign(bits / kBitsPerList, Forms::kNone);
+    nextWaiting_.assign(forms_.all().size(), Forms::kNone);
+    for (std::size_t i = 0; i < forms_.all().size(); ++i) {
+      const Form& f = forms_.all()[i];
+      if (!sought(f)) continue;
+      const std::size_t k = sketchKey(f.size, endsOf(f));
+      sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
+      nextWaiting_[i] = waiting_[k / kBitsPerList];
+      waiting_[k / kBitsPerList] = i;
+    }
   }
 
   // Notes that form `f` stands at `at`, as its own token does, so that the
@@ -71,7 +82,6 @@ class Search {
   void know(std::size_t at, std::size_t f) { known_.push_back({at, f}); }
 
   void run() {
-    sketchForms();
     known_.push_back({std::string_view::npos, Forms::kNone});  // a sentinel
     // The candidates not ended yet: the one at the last unescaped quote
     // (`lead`, npos before the first) and those at escaped quotes since.
@@ -150,9 +160,13 @@ class Search {
     return e;
   }
 
-  // The ends of the bytes between the quotes of form `f`. Each character
-  // is written alone, so the first and last eight characters give them.
-  Ends headAndTail(const Form& f) const {
+  // The ends of the bytes between the quotes of form `f`: read where it
+  // stands as read, else made from its text. Each character is written
+  // alone, so the first and last eight characters give them.
+  Ends endsOf(const Form& f) const {
+    if (f.token != std::string_view::npos) {
+      return endsOf(src_.substr(f.token + 1, f.size - 2));
+    }
     if (f.quoted) return endsOf(f.text);
     const std::string_view t = f.text;
     std::size_t headEnd = 0;
@@ -183,27 +197,6 @@ class Search {
     return e;
   }
 
-  // Sets the bit of each form sought in the sketch: from its bytes where it
-  // is known to stand, else from its text.
-  void sketchForms() {
-    const auto set = [&](std::size_t size, Ends e) {
-      const std::uint64_t k = sketchKey(size, e);
-      sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
-    };
-    std::vector<bool> done(forms_.all().size());
-    for (const Known& k : known_) {
-      const Form& f = forms_.all()[k.form];
-      set(f.size, endsOf(src_.substr(k.at + 1, f.size - 2)));
-      done[k.form] = true;
-    }
-    for (std::size_t i = 0; i < forms_.all().size(); ++i) {
-      const Form& f = forms_.all()[i];
-      if (!done[i] && !f.alone && f.size <= src_.size()) {
-        set(f.size, headAndTail(f));
-      }
-    }
-  }
-
   // The bit of the sketch for a candidate of `size` bytes with ends `e`.
   std::size_t sketchKey(std::size_t size, Ends e) const {
     const std::uint64_t m =
@@ -226,10 +219,25 @@ class Search {
       return;
     }
     const std::size_t size = end - a;
-    if (!hasSize(size)) return;
-    const std::size_t k = sketchKey(size, endsOf(src_.substr(a + 1, size - 2)));
-    if ((sketch_[k / 64] >> (k % 64) & 1) == 0) return;
+    if (!hasSize(size) || !sketched(a, size)) return;
     tryCandidate(a, size, prependHash(src_.data() + a, size, 0));
+  }
+
+  // Returns true iff the bit of the candidate src_[a, a + size) is set in
+  // the sketch, after indexing the forms that wait on it.
+  bool sketched(std::size_t a, std::size_t size) {
+    const std::size_t k = sketchKey(size, endsOf(src_.substr(a + 1, size - 2)));
+    if ((sketch_[k / 64] >> (k % 64) & 1) == 0) return false;
+    std::size_t& list = waiting_[k / kBitsPerList];
+    for (std::size_t f = list; f != Forms::kNone; f = nextWaiting_[f]) {
+      // A form alone is searched on its own after the search.
+      if (!forms_.index(f, src_) &&
+          forms_.all()[f].at == std::string_view::npos) {
+        --left_;
+      }
+    }
+    list = Forms::kNone;
+    return true;
   }
 
   // Tries the candidates src_[a, end) for each a of `escaped` (ascending)
@@ -240,7 +248,7 @@ class Search {
     std::uint64_t h = 0;  // the hash of src_[i, end)
     std::size_t i = end;
     const auto next = [&](std::size_t a) {
-      if (!hasSize(end - a)) return;
+      if (!hasSize(end - a) || !sketched(a, end - a)) return;
       h = prependHash(src_.data() + a, i - a, h);
       i = a;
       tryCandidate(a, end - a, h);
@@ -262,7 +270,7 @@ class Search {
   }
 
   void take(Form& form, std::size_t at) {
-    if (form.at != std::string_view::npos) return;
+    if (form.alone || form.at != std::string_view::npos) return;
     form.at = at;
     --left_;
   }
@@ -277,8 +285,14 @@ class Search {
   // is no form, and is not hashed.
   std::vector<std::uint64_t> sketch_;
   int sketchShift_ = 0;
+  // The forms sought that are not indexed yet, in lists by their bits of
+  // the sketch, kBitsPerList bits a list: waiting_ holds the first form of
+  // each list, nextWaiting_ the form after each.
+  static constexpr std::size_t kBitsPerList = 8;
+  std::vector<std::size_t> waiting_;
+  std::vector<std::size_t> nextWaiting_;
   std::vector<Known> known_;  // ascending by `at`, then a sentinel
-  std::size_t left_ = 0;      // forms in the table not found yet
+  std::size_t left_ = 0;      // forms sought, not found yet and not alone
 };
 
 // Fills in the line of every form from where it was found.
@@ -338,9 +352,7 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
         (forms.prepareAt(s, src, texts.srcAt(i), form) ||
          forms.prepareWrittenAt(s, src, texts.srcAt(i), form))) {
       formOf.push_back(forms.add(form));
-      if (!forms.all()[formOf.back()].alone) {
-        known.emplace_back(texts.srcAt(i), formOf.back());
-      }
+      known.emplace_back(texts.srcAt(i), formOf.back());
     } else {
       formOf.push_back(forms.add(forms.prepare(s)));
     }
