@@ -168,6 +168,16 @@ std::size_t sse2FindFirst(std::string_view s, std::size_t from) {
         stopMask<kBelow, kNonAscii, kStops...>(load16(s.data() + i));
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
+  if (i == s.size()) return i;
+  if (s.size() >= 16) {
+    // The last 16 bytes, of which those before `i` were searched already.
+    const std::size_t last = s.size() - 16;
+    const unsigned mask =
+        stopMask<kBelow, kNonAscii, kStops...>(load16(s.data() + last)) >>
+        (i - last);
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    return s.size();
+  }
   return portableFindFirst<kBelow, kNonAscii, kStops...>(s, i);
 }
 
