@@ -5,6 +5,7 @@
 #include "extract/json_forms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -151,29 +152,56 @@ std::uint64_t makeTextBase() {
                                                       kPrime - 1)(gen);
 }
 
+// Returns how the writer writes the ASCII character `c`, made once for
+// each by the writer itself.
+std::string_view asciiWritten(char c) {
+  static const auto written = [] {
+    std::array<std::string, 128> out;
+    for (std::size_t b = 0; b < out.size(); ++b) {
+      appendJsonStringBody(std::string(1, static_cast<char>(b)), out[b]);
+    }
+    return out;
+  }();
+  return written[static_cast<unsigned char>(c) & 0x7F];
+}
+
 }  // namespace
 
 // Each step takes the next seven bytes, a number below 2^56 and so below
 // the prime; the last step takes what is left, the bytes past the end as
-// zeros, which the size told at the start keeps apart.
+// zeros, which the size told at the start keeps apart. Between steps the
+// hash is kept below 2^61 + 8 rather than below the prime: congruent, and
+// one subtraction from it.
 std::uint64_t textHash(std::string_view s) {
   static const std::uint64_t base = makeTextBase();
   constexpr std::uint64_t kSeven = (std::uint64_t{1} << 56) - 1;
-  std::uint64_t h = s.size();
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 7) {
+  const auto step = [](std::uint64_t h, std::uint64_t w) {
+    const Wide p = static_cast<Wide>(h) * base;  // below 2^123
+    const std::uint64_t r = (static_cast<std::uint64_t>(p) & kPrime) +
+                            static_cast<std::uint64_t>(p >> 61) + w;
+    return (r & kPrime) + (r >> 61);
+  };
+  const auto load = [](const char* p) {
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+    std::memcpy(&w, p, 8);
     if constexpr (std::endian::native == std::endian::big) {
       w = __builtin_bswap64(w);
     }
-    h = reduce(mulMod(h, base) + (w & kSeven));
-  }
+    return w;
+  };
+  std::uint64_t h = s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 7) h = step(h, load(s.data() + i) & kSeven);
+  const std::size_t left = s.size() - i;  // from 1 to 7, or 0 when empty
   std::uint64_t w = 0;
-  for (std::size_t j = 0; i + j < s.size(); ++j) {
-    w |= std::uint64_t{static_cast<unsigned char>(s[i + j])} << (8 * j);
+  if (s.size() >= 8) {
+    w = load(s.data() + s.size() - 8) >> (8 * (8 - left));
+  } else {
+    for (std::size_t j = 0; j < left; ++j) {
+      w |= std::uint64_t{static_cast<unsigned char>(s[j])} << (8 * j);
+    }
   }
-  return reduce(mulMod(h, base) + w);
+  return reduce(step(h, w));
 }
 
 // Eight bytes a step from the end, then the few that are left.
@@ -317,9 +345,13 @@ bool Forms::readWrittenAt(std::string_view s, std::string_view src,
     }
     // Every other character that the writer changes becomes an escape.
     if (to == src.size() || src[to] != '\\') return false;
-    piece_.clear();
-    appendJsonStringBody(s.substr(stop, width), piece_);
-    if (!standsNext(piece_)) return false;
+    if (width == 1) {
+      if (!standsNext(asciiWritten(s[stop]))) return false;
+    } else {
+      piece_.clear();
+      appendJsonStringBody(s.substr(stop, width), piece_);
+      if (!standsNext(piece_)) return false;
+    }
     i = stop + width;
   }
   if (to == src.size() || src[to] != '"') return false;
