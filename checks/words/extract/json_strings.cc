@@ -88,9 +88,9 @@ class Collector final : public JsonListener {
     f.isArray = true;
     f.described = described;
   }
+  // The last member needs no yield: no name of the object comes after it.
   void endObject() override {
     Frame& f = stack_.back();
-    finishMember(f);
     yields_.resize(f.yieldsFrom);
     names_.resize(f.namesFrom);
     stack_.pop_back();
