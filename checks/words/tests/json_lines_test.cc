@@ -121,9 +121,9 @@ TEST(JsonLinesTest, OnePassGivesTheLineOfEachStringAlone) {
     const std::string src =
         "{\"x y\": 1,\n\"a\": \"b\",\n\"c\": [\"x y\",\n\"b\", \"x y\"]}";
     SCOPED_TRACE("plain tokens whose forms stand earlier");
-    expectSameLines(src, {"x y", "b", "x y"},
-                    {src.find("\"x y\",\n"), src.rfind("\"b\""),
-                     src.rfind("\"x y\"")});
+    expectSameLines(
+        src, {"x y", "b", "x y"},
+        {src.find("\"x y\",\n"), src.rfind("\"b\""), src.rfind("\"x y\"")});
   }
   SCOPED_TRACE("forms read at their own tokens with escapes");
   expectSameLines(
