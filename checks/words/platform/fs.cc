@@ -118,7 +118,8 @@ ssize_t readSome(int fd, char* data, std::size_t size) {
 
 void FileBuffer::reserve(std::size_t bytes) {
   if (bytes <= capacity_) return;
-  auto grown = std::make_unique_for_overwrite<char[]>(bytes);
+  std::unique_ptr<char[], Release> grown(static_cast<char*>(
+      ::operator new[](bytes, std::align_val_t{kAlignment})));
   if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
   data_ = std::move(grown);
   capacity_ = bytes;

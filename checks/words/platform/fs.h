@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,11 @@ struct FilePlace {
 
 // The bytes of one file, in a buffer that is reused from file to file: it
 // grows to the largest file read, and its bytes are never set but by a
-// read, so reusing it costs nothing once it has grown.
+// read, so reusing it costs nothing once it has grown. It begins at a page
+// boundary: the kernel copies a file's cached pages into it, and on some
+// processors that copy runs several times slower when the destination
+// stands a few bytes past a page boundary, where a large block of the heap
+// begins.
 class FileBuffer {
  public:
   // The bytes of the file last read.
@@ -90,7 +95,14 @@ class FileBuffer {
   // Makes room for `bytes` in all, keeping the bytes read so far.
   void reserve(std::size_t bytes);
 
-  std::unique_ptr<char[]> data_;
+  static constexpr std::size_t kAlignment = 4096;
+  struct Release {
+    void operator()(char* data) const {
+      ::operator delete[](data, std::align_val_t{kAlignment});
+    }
+  };
+
+  std::unique_ptr<char[], Release> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   MemoryBudget* budget_ = nullptr;  // what the last read took from
