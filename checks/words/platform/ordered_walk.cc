@@ -132,6 +132,16 @@ void OrderedWalkCore::await(Node& node) {
   // only for sleeping, and taking it for every node would make the taker
   // queue behind the workers on it, once per entry.
   if (node.state.load() == Node::kDone) return;
+  // While a worker runs it, the taker does the earliest node that waits
+  // rather than sleep, so that it is one of the threads at work and not
+  // one more that wakes for every node a worker ends.
+  while (node.state.load() != Node::kDone) {
+    std::shared_ptr<Node> other = claimForTaker();
+    if (other == nullptr) break;
+    runNode(*other, workers_.size());
+    finish(*other);
+  }
+  if (node.state.load() == Node::kDone) return;
   std::unique_lock<std::mutex> lock(mutex_);
   waitingFor_.store(&node);
   done_.wait(lock, [&] { return node.state.load() == Node::kDone; });

@@ -2,8 +2,9 @@
 // taken in walk order. Workers list directories and do the work of entries
 // alike, always the earliest in walk order that is waiting, so listing
 // keeps up with the work and neither waits on one thread; the thread that
-// takes the results meets them exactly as a walk in turn would, and runs
-// what it waits for itself when no worker has begun it. Workers run at
+// takes the results meets them exactly as a walk in turn would, runs what
+// it waits for itself when no worker has begun it, and while a worker runs
+// that, runs the earliest entries still waiting. Workers run at
 // most a few thousand entries ahead of the taker, so what the walk holds
 // stays the same however large the tree. With no workers, the taker does
 // everything on its own thread. Nothing here knows what the work is.

@@ -18,9 +18,12 @@
 // |          |                                | (finish)                    |
 // | kRunning | being listed or worked, by the | the worker that claimed it, |
 // |          | one thread that moved it here  | or the taker from kWaiting  |
-// |          |                                | or kClaimed (await):        |
-// |          |                                | whoever wins the            |
-// |          |                                | compare-and-swap            |
+// |          |                                | or kClaimed (await), or the |
+// |          |                                | taker from kWaiting in the  |
+// |          |                                | queue while a worker runs   |
+// |          |                                | the node it waits for       |
+// |          |                                | (claimForTaker): whoever    |
+// |          |                                | wins the compare-and-swap   |
 // | kDone    | its children or result are     | the thread that ran it      |
 // |          | there                          | (finish)                    |
 //
@@ -105,7 +108,8 @@ class OrderedWalkCore {
   // Waits until `node` is done, doing it here when no worker has begun it:
   // when it waits in the queue or behind others in a worker's batch, the
   // taker would otherwise wait for that one worker's batch while the rest
-  // run ahead.
+  // run ahead. While a worker runs it, the taker does the nodes that wait
+  // in the queue, and sleeps only when none does.
   void await(Node& node);
 
   // Takes the results under `start` in walk order; a node's children are
@@ -144,6 +148,11 @@ class OrderedWalkCore {
   // scarce, more when the queue is long, so that a worker takes the lock
   // once for several files. REQUIRES: mutex_ held.
   void popLocked(std::vector<std::shared_ptr<Node>>& batch);
+
+  // Takes the earliest node that waits in the queue for the taker to run,
+  // or returns null when none waits. It counts in no window: the taker
+  // holds at most one such node at a time.
+  std::shared_ptr<Node> claimForTaker();
 
   void workLoop(std::size_t worker);
 

@@ -108,6 +108,22 @@ void OrderedWalkCore::popLocked(std::vector<std::shared_ptr<Node>>& batch) {
   queued_.store(queue_.size(), std::memory_order_relaxed);
 }
 
+std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::claimForTaker() {
+  if (queued_.load(std::memory_order_relaxed) == 0) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (!queue_.empty()) {
+    std::shared_ptr<Node> next = queue_.top();
+    queue_.pop();
+    Node::State waiting = Node::kWaiting;
+    if (next->state.compare_exchange_strong(waiting, Node::kRunning)) {
+      queued_.store(queue_.size(), std::memory_order_relaxed);
+      return next;
+    }
+  }
+  queued_.store(0, std::memory_order_relaxed);
+  return nullptr;
+}
+
 void OrderedWalkCore::workLoop(std::size_t worker) {
   std::vector<std::shared_ptr<Node>> batch;
   // A worker without room for its batch takes no work, as if it had not

@@ -19,7 +19,7 @@ std::size_t hardwareThreads() {
 
 std::size_t workerThreads() {
   const std::size_t processors = hardwareThreads();
-  return processors > 1 ? processors : 0;
+  return processors > 1 ? processors - 1 : 0;
 }
 
 }  // namespace words

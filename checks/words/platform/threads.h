@@ -14,10 +14,10 @@ namespace words {
 std::size_t hardwareThreads();
 
 // Returns how many worker threads a walk starts beside the thread that
-// takes its results: one per processor, and none on a single processor,
-// where handing each piece of work to a worker and waiting for it would
-// only add switches between two threads on one core; the taker then does
-// everything itself.
+// takes its results: one for each processor but one, since the taker works
+// too while it waits, and none on a single processor, where handing each
+// piece of work to a worker and waiting for it would only add switches
+// between two threads on one core; the taker then does everything itself.
 std::size_t workerThreads();
 
 }  // namespace words

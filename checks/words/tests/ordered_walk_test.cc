@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -178,6 +180,57 @@ TEST_F(OrderedWalkTest, WithoutWorkersEverythingRunsOnTheTaker) {
   EXPECT_FALSE(err) << err.message();
   EXPECT_EQ(taken, 20u);
   EXPECT_EQ(elsewhere, 0u);
+}
+
+// A worker that holds a node does not hold up the rest: the taker, which
+// waits for that node, does the ones after it meanwhile. The taker's jobs
+// wait until the worker has begun one; the worker's first job waits until
+// the taker has done one that comes after it (for a long while at most,
+// which only a taker that sleeps meanwhile lets pass).
+TEST_F(OrderedWalkTest, WhileAWorkerHoldsANodeTheTakerDoesTheNext) {
+  for (int i = 0; i < 20; ++i) {
+    write("tree/f" + std::to_string(10 + i) + ".x0", "");
+  }
+  RootDir root;
+  ASSERT_EQ(root.open(dir()), 0);
+  constexpr std::size_t kWorkers = 1;
+  constexpr auto kLongWhile = std::chrono::seconds(30);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int workerBegan = -1;  // the worker's first job
+  int takerDid = -1;     // the latest job the taker did
+  bool takerCameAfter = false;
+  OrderedWalk<int, int> walk(
+      [](const std::string&, const DirEntry&) -> Result<Visit> {
+        return {Visit::kDescend, {}};
+      },
+      [](const std::string&,
+         const DirEntry& entry) -> Result<std::optional<int>> {
+        return {std::stoi(entry.name.substr(1, 2)), {}};
+      },
+      [&](int& job, std::size_t worker) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (worker == kWorkers) {
+          changed.wait_for(lock, kLongWhile, [&] { return workerBegan >= 0; });
+          takerDid = std::max(takerDid, job);
+          changed.notify_all();
+        } else if (workerBegan < 0) {
+          workerBegan = job;
+          changed.notify_all();
+          takerCameAfter = changed.wait_for(
+              lock, kLongWhile, [&] { return takerDid > workerBegan; });
+        }
+        return 1;
+      });
+  int taken = 0;
+  const Error err = walk.run(root, "tree", at("tree"), kWorkers, [&](int& got) {
+    taken += got;
+    return true;
+  });
+  EXPECT_FALSE(err) << err.message();
+  EXPECT_EQ(taken, 20);
+  EXPECT_GE(workerBegan, 0);
+  EXPECT_TRUE(takerCameAfter);
 }
 
 // Runs `body` on a thread of its own whose stack holds `bytes`.
