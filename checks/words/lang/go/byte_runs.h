@@ -222,12 +222,6 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
   const auto fromBit = [](std::size_t n) {
     return n >= 64 ? 0 : ~std::uint64_t{0} << n;
   };
-  const auto addLines = [&file](std::size_t base, std::uint64_t lineFeeds) {
-    for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-      file.addLine(base +
-                   static_cast<std::size_t>(std::countr_zero(lineFeeds)) + 1);
-    }
-  };
   std::uint64_t carry = 0;  // 1 when the byte before the block is a name's
   std::size_t past = from;  // the end of the last number passed over
   for (std::size_t base = from;; base += 64) {
@@ -253,10 +247,10 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
           continue;
         }
       }
-      addLines(base, m.lineFeed & ~fromBit(bit));
+      file.addLineFeeds(base, m.lineFeed & ~fromBit(bit));
       return plainStop(s, from, std::min(at, s.size()));
     }
-    addLines(base, m.lineFeed);
+    file.addLineFeeds(base, m.lineFeed);
   }
 }
 

@@ -46,7 +46,21 @@ std::string GoPosition::text() const {
 }
 
 GoFile::GoFile(std::string name, std::int64_t base, std::size_t size)
-    : name_(std::move(name)), base_(base), size_(size), lines_{0} {}
+    : name_(std::move(name)),
+      base_(base),
+      size_(size),
+      lines_(std::make_unique_for_overwrite<std::size_t[]>(16)),
+      lineRoom_(16) {
+  lines_[0] = 0;
+}
+
+void GoFile::growLines(std::size_t lines) {
+  const std::size_t room = std::max({lines, 2 * lineRoom_, std::size_t{16}});
+  auto grown = std::make_unique_for_overwrite<std::size_t[]>(room);
+  std::copy_n(lines_.get(), lineCount_, grown.get());
+  lines_ = std::move(grown);
+  lineRoom_ = room;
+}
 
 void GoFile::addLineInfo(std::size_t offset, std::string file,
                          std::int64_t line, std::int64_t column) {
@@ -60,9 +74,10 @@ void GoFile::addLineInfo(std::size_t offset, std::string file,
 std::size_t GoFile::lineIndex(std::size_t offset) const {
   // The last line that begins at or before `offset`; lines_[0] is 0. The
   // tokenizer mostly asks about the line it has just begun.
-  if (offset >= lines_.back()) return lines_.size() - 1;
-  const auto it = std::upper_bound(lines_.begin(), lines_.end(), offset);
-  return static_cast<std::size_t>(it - lines_.begin()) - 1;
+  const std::size_t* lines = lines_.get();
+  if (offset >= lines[lineCount_ - 1]) return lineCount_ - 1;
+  const std::size_t* it = std::upper_bound(lines, lines + lineCount_, offset);
+  return static_cast<std::size_t>(it - lines) - 1;
 }
 
 const GoFile::LineInfo* GoFile::lineInfo(std::size_t offset) const {

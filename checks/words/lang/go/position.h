@@ -8,6 +8,7 @@
 #ifndef WORDS_LANG_GO_POSITION_H_
 #define WORDS_LANG_GO_POSITION_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,31 @@ class GoFile {
   // Records that a new line begins at `offset`. Offsets must come in
   // ascending order; one not above the last line's start is ignored.
   void addLine(std::size_t offset) {
-    if (offset > lines_.back() && offset <= size_) lines_.push_back(offset);
+    if (offset > lines_[lineCount_ - 1] && offset <= size_) {
+      if (lineCount_ == lineRoom_) growLines(lineCount_ + 1);
+      lines_[lineCount_++] = offset;
+    }
+  }
+
+  // Records, as addLine() would one by one, the lines that begin after the
+  // line feeds marked in `lineFeeds`: bit i stands for byte `base + i`.
+  // Those after the last line's start and within the file are stored all
+  // in one go, without a check per line.
+  void addLineFeeds(std::size_t base, std::uint64_t lineFeeds) {
+    if (lineFeeds == 0) return;
+    if (base < lines_[lineCount_ - 1] || size_ < 64 || base > size_ - 64) {
+      for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+        addLine(base + static_cast<std::size_t>(std::countr_zero(lineFeeds)) +
+                1);
+      }
+      return;
+    }
+    if (lineRoom_ - lineCount_ < 64) growLines(lineCount_ + 64);
+    std::size_t* out = lines_.get() + lineCount_;
+    lineCount_ += static_cast<std::size_t>(std::popcount(lineFeeds));
+    for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+      *out++ = base + static_cast<std::size_t>(std::countr_zero(lineFeeds)) + 1;
+    }
   }
 
   // Records a line directive that takes effect at `offset`: from there on,
@@ -83,6 +108,9 @@ class GoFile {
     std::int64_t column;
   };
 
+  // Makes room for at least `lines` lines, twice as many as there is room
+  // for now at least.
+  void growLines(std::size_t lines);
   // Returns the index of the line that holds `offset` (0 for the first).
   std::size_t lineIndex(std::size_t offset) const;
   // Returns the directive in force at `offset`, or nullptr.
@@ -93,8 +121,12 @@ class GoFile {
   std::int64_t base_;
   std::size_t size_;
   // filled while scanning
-  std::vector<std::size_t> lines_;  // offsets where lines begin; [0] == 0
-  std::vector<LineInfo> infos_;     // line directives by ascending offset
+  // the offsets where lines begin, [0] == 0: lineCount_ of them, in room
+  // for lineRoom_
+  std::unique_ptr<std::size_t[]> lines_;
+  std::size_t lineCount_ = 1;
+  std::size_t lineRoom_ = 0;
+  std::vector<LineInfo> infos_;  // line directives by ascending offset
 };
 
 // A table of files, each given a range of positions of its own: the first

@@ -182,6 +182,14 @@ GoToken GoScanner::scanStringOrAdd(bool& skipped) {
   skipped = false;
   for (;;) {
     if (skipPlainCode()) skipped = true;
+    // Plain code ends at most literals' quotes: taken here, as scanOther()
+    // would take them, without asking what else the character might begin.
+    if (ch_ == '"') {
+      const std::size_t start = offset_;
+      next();
+      scanString(start);
+      return token(start, GoTokenKind::kString);
+    }
     const GoToken tok = scanToken();
     if (tok.kind == GoTokenKind::kString || tok.kind == GoTokenKind::kAdd ||
         tok.kind == GoTokenKind::kEof) {
