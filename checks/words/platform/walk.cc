@@ -52,7 +52,7 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
   // than through a DIR, which would examine the descriptor three more
   // times (fstat and two fcntl) for every directory of the walk.
   const FdCloser closer{fd};
-  auto buffer = std::make_unique<char[]>(kListingBuffer);
+  auto buffer = std::make_unique_for_overwrite<char[]>(kListingBuffer);
   std::vector<DirEntry> entries;
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer.get(), kListingBuffer);
