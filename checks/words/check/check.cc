@@ -316,8 +316,20 @@ Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
   }
   const Extractor extract = extractorFor(entry.name);
   if (extract == nullptr) return {};
-  auto [rel, relErr] = relPath(cleanRoot, path);
-  if (relErr) return {std::nullopt, relErr};
+  // The walk names an entry by its directory's path, "/" and its name, from
+  // a start that is clean: below the start, the path is clean too, and the
+  // part after the start is the same below modules/.
+  std::string rel;
+  if (path.size() > start.size() && path.starts_with(start) &&
+      path[start.size()] == '/') {
+    constexpr std::string_view kModules = "modules";
+    rel.reserve(kModules.size() + path.size() - start.size());
+    rel.append(kModules).append(path, start.size());
+  } else {
+    auto [made, relErr] = relPath(cleanRoot, path);
+    if (relErr) return {std::nullopt, relErr};
+    rel = std::move(made);
+  }
   return {SelectedFile{path, std::move(rel), extract, entry.isRegular,
                        entry.isLink},
           {}};
