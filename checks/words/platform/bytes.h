@@ -159,6 +159,23 @@ template <unsigned char kBelow, NonAscii kNonAscii, char... kStops>
   return mask;
 }
 
+// The search of the fewer than 16 bytes of `s` from `i` on, which end it.
+// Apart from the loop, so that the loop stays small enough to be inlined.
+template <unsigned char kBelow, NonAscii kNonAscii, char... kStops>
+[[gnu::noinline]] std::size_t sse2FindInTail(std::string_view s,
+                                             std::size_t i) {
+  if (s.size() < 16) {
+    return portableFindFirst<kBelow, kNonAscii, kStops...>(s, i);
+  }
+  // The last 16 bytes, of which those before `i` were searched already.
+  const std::size_t last = s.size() - 16;
+  const unsigned mask =
+      stopMask<kBelow, kNonAscii, kStops...>(load16(s.data() + last)) >>
+      (i - last);
+  if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  return s.size();
+}
+
 template <unsigned char kBelow, NonAscii kNonAscii, char... kStops>
 std::size_t sse2FindFirst(std::string_view s, std::size_t from) {
   static_assert(kBelow <= 0x80, "a bound beyond ASCII");
@@ -169,16 +186,7 @@ std::size_t sse2FindFirst(std::string_view s, std::size_t from) {
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
   if (i == s.size()) return i;
-  if (s.size() >= 16) {
-    // The last 16 bytes, of which those before `i` were searched already.
-    const std::size_t last = s.size() - 16;
-    const unsigned mask =
-        stopMask<kBelow, kNonAscii, kStops...>(load16(s.data() + last)) >>
-        (i - last);
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-    return s.size();
-  }
-  return portableFindFirst<kBelow, kNonAscii, kStops...>(s, i);
+  return sse2FindInTail<kBelow, kNonAscii, kStops...>(s, i);
 }
 
 // Counts in byte lanes, each of which holds at most 255 before the lanes
