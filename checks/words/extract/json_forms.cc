@@ -305,6 +305,16 @@ bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
   return true;
 }
 
+bool Forms::preparePlainAt(std::string_view s, std::size_t at, Form& form) {
+  if (findFirstOf<'<', '>', '&'>(s, 0) != s.size()) return false;
+  form = Form();
+  form.quoted = true;
+  form.text = s;
+  form.size = s.size() + 2;
+  form.token = at;
+  return true;
+}
+
 // Compares a run at a time: the bytes that the writer copies, then the one
 // character it changes, written as the writer writes it, so a token that
 // differs is left at its first difference. The writer's escapes are all

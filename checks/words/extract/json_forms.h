@@ -69,6 +69,11 @@ class Forms {
   // returns false. REQUIRES: `s` outlives this.
   bool prepareAt(std::string_view s, std::string_view src, std::size_t at,
                  Form& form);
+  // Prepares the form of `s` as prepareAt does, when `s` was read from a
+  // plain token at `at`, unless it holds a byte that the writer escapes.
+  // REQUIRES: the source holds '"' + s + '"' at `at`, and `s` no control
+  // character, backslash, quote or byte beyond ASCII.
+  bool preparePlainAt(std::string_view s, std::size_t at, Form& form);
   // Prepares the form of `s` as prepareAt does, when `src` holds it at `at`
   // as the writer writes it, escapes and all (the token of a string that
   // the writer writes back as it was read); else returns false. The form

@@ -336,7 +336,8 @@ std::int64_t lineOf(std::string_view src, std::string_view s) {
   return 1 + countLineFeeds(src.substr(0, at));
 }
 
-void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
+void findLines(std::string_view src, FileTexts& texts, std::size_t first,
+               const std::vector<std::uint8_t>& plainTokens) {
   Forms forms;
   std::vector<std::size_t> formOf;
   formOf.reserve(texts.size() - first);
@@ -348,9 +349,12 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first) {
   for (std::size_t i = first; i < texts.size(); ++i) {
     const std::string_view s = texts.s(i);
     Form form;
-    if (texts.source(i) == StringSource::kJsonString &&
-        (forms.prepareAt(s, src, texts.srcAt(i), form) ||
-         forms.prepareWrittenAt(s, src, texts.srcAt(i), form))) {
+    const bool plain =
+        i - first < plainTokens.size() && plainTokens[i - first] != 0;
+    if (plain ? forms.preparePlainAt(s, texts.srcAt(i), form)
+              : texts.source(i) == StringSource::kJsonString &&
+                    (forms.prepareAt(s, src, texts.srcAt(i), form) ||
+                     forms.prepareWrittenAt(s, src, texts.srcAt(i), form))) {
       formOf.push_back(forms.add(form));
       known.emplace_back(texts.srcAt(i), formOf.back());
     } else {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "extract/text.h"
 
@@ -27,8 +28,13 @@ std::int64_t lineOf(std::string_view src, std::string_view s);
 // are: the cost grows with the size of `src` plus the sizes of the distinct
 // strings, not with their product, and the memory with the number of
 // distinct strings. The strings may repeat; each gives the same line.
-// REQUIRES: first <= texts.size().
-void findLines(std::string_view src, FileTexts& texts, std::size_t first);
+// String i whose plainTokens[i - first] is not 0 was read from a plain
+// token at its srcAt: its bytes between quotes, with no escape and no byte
+// beyond ASCII or below the space; it is then not compared with the token
+// again. REQUIRES: first <= texts.size(); plainTokens is not 0 for any other
+// string.
+void findLines(std::string_view src, FileTexts& texts, std::size_t first,
+               const std::vector<std::uint8_t>& plainTokens = {});
 
 }  // namespace words
 

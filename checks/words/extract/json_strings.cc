@@ -119,8 +119,9 @@ class Collector final : public JsonListener {
   }
 
   // Appends the kept descriptions to `out`, decoded, in the order of the
-  // file. REQUIRES: the reader read the whole file without a fault.
-  void emit(FileTexts& out);
+  // file, and to `plain` whether each was a plain token. REQUIRES: the
+  // reader read the whole file without a fault.
+  void emit(FileTexts& out, std::vector<std::uint8_t>& plain);
 
  private:
   bool describedHere() const {
@@ -259,7 +260,7 @@ void Collector::addToIndex(Frame& f, std::size_t i) {
   f.index[at] = i - f.yieldsFrom;
 }
 
-void Collector::emit(FileTexts& out) {
+void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& plain) {
   std::sort(dropped_.begin(), dropped_.end());
   std::size_t nextDrop = 0;
   std::size_t droppedUntil = 0;  // found_ before it may be dropped
@@ -271,6 +272,7 @@ void Collector::emit(FileTexts& out) {
     if (i < droppedUntil) continue;
     const JsonString& s = found_[i];
     out.begin(0, StringSource::kJsonString, s.begin);
+    plain.push_back(s.plain ? 1 : 0);
     if (s.plain) {
       out.tail().append(src_.substr(s.begin + 1, s.end - s.begin - 2));
     } else {
@@ -284,12 +286,13 @@ void Collector::emit(FileTexts& out) {
 Error jsonStrings(std::string_view src, std::string_view /*rel*/,
                   FileTexts& out) {
   const std::size_t first = out.size();
+  std::vector<std::uint8_t> plain;
   {
     Collector collector(src);
     if (Error err = readJsonWith(src, collector)) return err;
-    collector.emit(out);
+    collector.emit(out, plain);
   }
-  findLines(src, out, first);
+  findLines(src, out, first, plain);
   return {};
 }
 
