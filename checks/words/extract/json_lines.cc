@@ -288,7 +288,7 @@ class Search {
   // The forms sought that are not indexed yet, in lists by their bits of
   // the sketch, kBitsPerList bits a list: waiting_ holds the first form of
   // each list, nextWaiting_ the form after each.
-  static constexpr std::size_t kBitsPerList = 8;
+  static constexpr std::size_t kBitsPerList = 64;
   std::vector<std::size_t> waiting_;
   std::vector<std::size_t> nextWaiting_;
   std::vector<Known> known_;  // ascending by `at`, then a sentinel
