@@ -581,18 +581,28 @@ TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
       }
       SCOPED_TRACE(std::to_string(first) + " shifted " + std::to_string(shift));
       const go_runs::BlockMasks want = go_runs::tableMasks(block.data());
-      std::vector<go_runs::BlockMasks> got;
+      const go_runs::NumberMasks wantNumbers =
+          go_runs::tableNumberMasks(block.data());
+      std::vector<std::pair<go_runs::BlockMasks, go_runs::NumberMasks>> got;
 #if defined(__SSE2__)
-      got.push_back(go_runs::sse2Masks(block.data()));
+      got.emplace_back(go_runs::sse2Masks(block.data()),
+                       go_runs::sse2NumberMasks(block.data()));
 #endif
 #if defined(__x86_64__)
-      if (go_runs::hasAvx2())
-        got.push_back(go_runs::avx2BlockMasks(block.data()));
+      if (go_runs::hasAvx2()) {
+        got.emplace_back(go_runs::avx2BlockMasks(block.data()),
+                         go_runs::avx2NumberMasks(block.data()));
+      }
 #endif
-      for (const go_runs::BlockMasks& m : got) {
+      for (const auto& [m, n] : got) {
         EXPECT_EQ(m.stop, want.stop);
         EXPECT_EQ(m.digit, want.digit);
         EXPECT_EQ(m.name, want.name);
+        EXPECT_EQ(m.lineFeed, want.lineFeed);
+        EXPECT_EQ(n.point, wantNumbers.point);
+        EXPECT_EQ(n.zero, wantNumbers.zero);
+        EXPECT_EQ(n.hex, wantNumbers.hex);
+        EXPECT_EQ(n.x, wantNumbers.x);
       }
     }
   }
@@ -606,9 +616,11 @@ TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
       std::string("ab_09 \t\r\n.(){}=+/\"'`\\@#\x7F\x01\xC3\xA9", 27) +
       std::string(1, '\0');
   const std::vector<std::string> numbers = {
-      "0",   "7",   "12",  "0x1F", "0X",  "0x",  "08",
-      "0o7", "0b1", "1_0", "1.5",  ".5",  "1e9", "0x1p4",
-      "2i",  "0_",  "00",  "9x",   "0xg", "1E",  "0xe"};
+      "0", "7", "12", "0x1F", "0X", "0x", "08", "0o7", "0b1", "1_0", "1.5",
+      ".5", "1e9", "0x1p4", "2i", "0_", "00", "9x", "0xg", "1E", "0xe",
+      // long enough to reach across a block's edge
+      "0x0123456789abcdefABCDEF", "12345678901234567890", "0x1Fp1", "0x_1",
+      "0x1.", "0x1g", "0.5", "07", "0x1Fi"};
   const auto kernels = plainKernels();
   std::mt19937 random(7);
   for (int round = 0; round < 40000; ++round) {

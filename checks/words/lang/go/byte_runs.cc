@@ -52,10 +52,34 @@ constexpr std::array<std::uint8_t, 16> kNameByLow = [] {
 constexpr std::array<std::uint8_t, 16> kNameByHigh = {
     0, 0, 0, 8, 1, 2 | 4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
 
-[[gnu::target("avx2")]] inline __m256i table(
-    const std::array<std::uint8_t, 16>& t) {
-  return _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+// A table of 16 in both halves of a vector, or a byte in all its lanes, in
+// memory: loaded as it is, without being put together at each block.
+struct alignas(32) Lanes {
+  std::array<std::uint8_t, 32> bytes;
+};
+
+constexpr Lanes twice(const std::array<std::uint8_t, 16>& t) {
+  Lanes l{};
+  for (std::size_t i = 0; i < 32; ++i) l.bytes[i] = t[i % 16];
+  return l;
+}
+
+constexpr Lanes all(std::uint8_t b) {
+  Lanes l{};
+  for (std::size_t i = 0; i < 32; ++i) l.bytes[i] = b;
+  return l;
+}
+
+constexpr Lanes kStopLow = twice(kStopByLow);
+constexpr Lanes kStopHigh = twice(kStopByHigh);
+constexpr Lanes kNameLow = twice(kNameByLow);
+constexpr Lanes kNameHigh = twice(kNameByHigh);
+constexpr Lanes kNibble = all(0x0F);
+constexpr Lanes kStops = all(kStopBits);
+constexpr Lanes kLineFeeds = all('\n');
+
+[[gnu::target("avx2")]] inline __m256i table(const Lanes& t) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.bytes.data()));
 }
 
 struct Avx2Tables {
@@ -66,7 +90,7 @@ struct Avx2Tables {
     const Avx2Tables& t, const char* p, std::uint32_t& stop,
     std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i nibble = table(kNibble);
   const __m256i low = _mm256_and_si256(v, nibble);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
   const __m256i stops = _mm256_and_si256(_mm256_shuffle_epi8(t.stopLow, low),
@@ -74,19 +98,19 @@ struct Avx2Tables {
   const __m256i names = _mm256_and_si256(_mm256_shuffle_epi8(t.nameLow, low),
                                          _mm256_shuffle_epi8(t.nameHigh, high));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i plain = _mm256_cmpeq_epi8(
-      _mm256_and_si256(stops, _mm256_set1_epi8(kStopBits)), zero);
+  const __m256i plain =
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(kStops)), zero);
   stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(plain));
   lineFeed = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, table(kLineFeeds))));
   digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
   name = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(names, zero)));
 }
 
 [[gnu::target("avx2")]] inline BlockMasks avx2Masks(const char* p) {
-  const Avx2Tables t = {table(kStopByLow), table(kStopByHigh),
-                        table(kNameByLow), table(kNameByHigh)};
+  const Avx2Tables t = {table(kStopLow), table(kStopHigh), table(kNameLow),
+                        table(kNameHigh)};
   std::uint32_t stop[2], digit[2], name[2], lineFeed[2];
   avx2Half(t, p, stop[0], digit[0], name[0], lineFeed[0]);
   avx2Half(t, p + 32, stop[1], digit[1], name[1], lineFeed[1]);
@@ -96,17 +120,58 @@ struct Avx2Tables {
   return {join(stop), join(digit), join(name), join(lineFeed)};
 }
 
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t avx2Bits(
+    __m256i low, __m256i high) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+             << 32;
+}
+
+constexpr Lanes kPoints = all('.');
+constexpr Lanes kZeros = all('0');
+constexpr Lanes kFold = all(0x20);
+constexpr Lanes kXs = all('x');
+// After adding kDigitShift, 0-9 are the bytes from -128 below kDigitBound;
+// after folding and adding kLetterShift, a-f those below kLetterBound.
+constexpr Lanes kDigitShift = all(0x80 - '0');
+constexpr Lanes kDigitBound = all(0x80 + 10);
+constexpr Lanes kLetterShift = all(0x80 - 'a');
+constexpr Lanes kLetterBound = all(0x80 + 6);
+
+[[gnu::target("avx2")]] inline NumberMasks avx2Numbers(const char* p) {
+  __m256i point[2], zero[2], hex[2], x[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i v =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+    const __m256i folded = _mm256_or_si256(v, table(kFold));
+    point[k] = _mm256_cmpeq_epi8(v, table(kPoints));
+    zero[k] = _mm256_cmpeq_epi8(v, table(kZeros));
+    x[k] = _mm256_cmpeq_epi8(folded, table(kXs));
+    const __m256i digits = _mm256_cmpgt_epi8(
+        table(kDigitBound), _mm256_add_epi8(v, table(kDigitShift)));
+    const __m256i letters = _mm256_cmpgt_epi8(
+        table(kLetterBound), _mm256_add_epi8(folded, table(kLetterShift)));
+    hex[k] = _mm256_or_si256(digits, letters);
+  }
+  return {avx2Bits(point[0], point[1]), avx2Bits(zero[0], zero[1]),
+          avx2Bits(hex[0], hex[1]), avx2Bits(x[0], x[1])};
+}
+
 }  // namespace
 
 [[gnu::target("avx2")]] BlockMasks avx2BlockMasks(const char* p) {
   return avx2Masks(p);
 }
 
+[[gnu::target("avx2")]] NumberMasks avx2NumberMasks(const char* p) {
+  return avx2Numbers(p);
+}
+
 // NOTE: flattened, so that the classification is inlined where AVX2 may be
 // used; the classifier alone may not be inlined into the generic loop.
 [[gnu::target("avx2"), gnu::flatten]] std::size_t avx2PlainEnd(
     std::string_view s, std::size_t from, GoFile& file) {
-  return plainEndBy<avx2Masks>(s, from, file);
+  return plainEndBy<avx2Masks, avx2Numbers>(s, from, file);
 }
 
 bool hasAvx2() {

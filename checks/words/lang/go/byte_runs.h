@@ -83,6 +83,30 @@ struct BlockMasks {
   std::uint64_t lineFeed = 0;
 };
 
+// The bytes of a block of 64 that decide its numbers, asked for only in a
+// block where a number begins, a bit each as in BlockMasks.
+struct NumberMasks {
+  std::uint64_t point = 0;  // .
+  std::uint64_t zero = 0;   // 0
+  std::uint64_t hex = 0;    // 0-9, a-f, A-F
+  std::uint64_t x = 0;      // x, X
+};
+
+// The number masks of the 64 bytes at `p`, a byte at a time.
+inline NumberMasks tableNumberMasks(const char* p) {
+  NumberMasks m;
+  for (unsigned i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (p[i] == '.') m.point |= bit;
+    if (p[i] == '0') m.zero |= bit;
+    if ((kGoByteClasses[static_cast<unsigned char>(p[i])] & kGoHexByte) != 0) {
+      m.hex |= bit;
+    }
+    if ((p[i] | 0x20) == 'x') m.x |= bit;
+  }
+  return m;
+}
+
 // The masks of the 64 bytes at `p`, a byte at a time.
 inline BlockMasks tableMasks(const char* p) {
   BlockMasks m;
@@ -138,6 +162,31 @@ inline BlockMasks sse2Masks(const char* p) {
     m.digit |= bits(digits) << (16 * k);
     m.name |= bits(names) << (16 * k);
     m.lineFeed |= bits(lineFeeds) << (16 * k);
+  }
+  return m;
+}
+// The number masks of the 64 bytes at `p`, sixteen at a time.
+inline NumberMasks sse2NumberMasks(const char* p) {
+  NumberMasks m;
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = [](__m128i b) {
+      return static_cast<std::uint64_t>(
+          static_cast<unsigned>(_mm_movemask_epi8(b)));
+    };
+    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    // 0-9 and a-f, the letters folded: below 0x80 after the shift.
+    const __m128i digits = _mm_cmplt_epi8(
+        _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+        _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+    const __m128i letters = _mm_cmplt_epi8(
+        _mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+        _mm_set1_epi8(static_cast<char>(0x80 + 6)));
+    m.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) << (16 * k);
+    m.zero |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))) << (16 * k);
+    m.hex |= bits(_mm_or_si128(digits, letters)) << (16 * k);
+    m.x |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x'))) << (16 * k);
   }
   return m;
 }
@@ -213,42 +262,80 @@ inline std::size_t plainStop(std::string_view s, std::size_t from,
 
 // Where the run of plain code from `from` ends, blocks of 64 bytes
 // classified by `classify`: at the first byte that is no plain code, or at
-// a number that plainNumberEnd() cannot pass over, as plainStop() says.
-// A number begins at a digit that follows no name's byte. Records in
-// `file` the lines that begin after the line feeds in the run.
-template <BlockMasks (*classify)(const char*)>
+// a number that plainNumberEnd() cannot pass over, as plainStop() says. A
+// number begins at a digit that follows no name's byte. In a block where
+// numbers begin, `numbers` classifies it further, and the masks decide
+// most of them: digits that end at a byte that is neither a name's nor a
+// point, after a first digit other than 0 or a lone 0, and 0x with hex
+// digits that end so, are what plainNumberEnd() would pass over; the rest
+// (1.5, 08, 0b1, 1e9, and the numbers that reach the next block) are asked
+// of it. Records in `file` the lines that begin after the line feeds in
+// the run.
+template <BlockMasks (*classify)(const char*),
+          NumberMasks (*numbers)(const char*)>
 inline std::size_t plainEndBy(std::string_view s, std::size_t from,
                               GoFile& file) {
   const auto fromBit = [](std::size_t n) {
     return n >= 64 ? 0 : ~std::uint64_t{0} << n;
   };
+  const auto highest = [](std::uint64_t bits) {
+    return std::uint64_t{1} << (63 - std::countl_zero(bits));
+  };
   std::uint64_t carry = 0;  // 1 when the byte before the block is a name's
   std::size_t past = from;  // the end of the last number passed over
   for (std::size_t base = from;; base += 64) {
-    BlockMasks m;
-    if (s.size() - base >= 64) {
-      m = classify(s.data() + base);
-    } else {
-      // NUL bytes, no plain code, stand for the end of the text.
-      char last[64] = {};
-      std::memcpy(last, s.data() + base, s.size() - base);
-      m = classify(last);
+    // NUL bytes, no plain code, stand for the end of the text.
+    char last[64];
+    const char* p = s.data() + base;
+    if (s.size() - base < 64) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, p, s.size() - base);
+      p = last;
     }
-    std::uint64_t stops = m.stop | (m.digit & ~(m.name << 1 | carry));
+    const BlockMasks m = classify(p);
+    const std::uint64_t live = past > base ? fromBit(past - base) : ~0ULL;
+    std::uint64_t starts = m.digit & ~(m.name << 1 | carry) & live;
     carry = m.name >> 63;
-    if (past > base) stops &= fromBit(past - base);
-    while (stops != 0) {
-      const auto bit = static_cast<unsigned>(std::countr_zero(stops));
-      const std::size_t at = base + bit;
-      if ((m.stop >> bit & 1) == 0 && at < s.size()) {
-        past = plainNumberEnd(s, at);
+    std::uint64_t asked = m.stop & live;
+    std::uint64_t odd = 0;  // the bytes after numbers that may go on
+    if (starts != 0) {
+      // Each number's digits carry over to the byte after them, and out of
+      // the block when they reach its end; a hexadecimal one's from the
+      // byte after its x on.
+      const NumberMasks n = numbers(p);
+      const std::uint64_t hexStarts = starts & n.zero & (n.x >> 1);
+      const std::uint64_t sum = m.digit + starts;
+      const std::uint64_t hexSum = n.hex + (hexStarts << 2);
+      odd = ((sum & ~m.digit & ~(hexStarts << 1)) | (hexSum & ~n.hex)) &
+            (m.name | n.point);
+      // 0 and a digit, and 0x without one, are asked about at once.
+      asked |= (starts & n.zero & (m.digit >> 1)) | (hexStarts & ~(n.hex >> 2));
+      if (sum < m.digit) asked |= highest(starts);
+      if (hexSum < n.hex) asked |= highest(hexStarts);
+    }
+    for (;;) {
+      std::uint64_t at = asked;
+      if (odd != 0) {
+        // The number whose digits end there: the last to begin before.
+        const std::uint64_t before =
+            starts & ~fromBit(static_cast<unsigned>(std::countr_zero(odd)));
+        if (before != 0) at |= highest(before);
+      }
+      if (at == 0) break;
+      const auto bit = static_cast<unsigned>(std::countr_zero(at));
+      const std::size_t stop = base + bit;
+      if ((m.stop >> bit & 1) == 0 && stop < s.size()) {
+        past = plainNumberEnd(s, stop);
         if (past != std::string_view::npos) {
-          stops &= fromBit(past - base);
+          const std::uint64_t keep = fromBit(past - base);
+          asked &= keep;
+          starts &= keep;
+          odd &= fromBit(past - base + 1);
           continue;
         }
       }
       file.addLineFeeds(base, m.lineFeed & ~fromBit(bit));
-      return plainStop(s, from, std::min(at, s.size()));
+      return plainStop(s, from, std::min(stop, s.size()));
     }
     file.addLineFeeds(base, m.lineFeed);
   }
@@ -257,14 +344,14 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
 // The run of plain code at `from`, a byte at a time.
 inline std::size_t tablePlainEnd(std::string_view s, std::size_t from,
                                  GoFile& file) {
-  return plainEndBy<tableMasks>(s, from, file);
+  return plainEndBy<tableMasks, tableNumberMasks>(s, from, file);
 }
 
 #if defined(__SSE2__)
 // The run of plain code at `from`, sixteen bytes at a time.
 inline std::size_t sse2PlainEnd(std::string_view s, std::size_t from,
                                 GoFile& file) {
-  return plainEndBy<sse2Masks>(s, from, file);
+  return plainEndBy<sse2Masks, sse2NumberMasks>(s, from, file);
 }
 #endif
 
@@ -276,6 +363,7 @@ std::size_t avx2PlainEnd(std::string_view s, std::size_t from, GoFile& file);
 // The masks of the 64 bytes at `p`, as avx2PlainEnd() makes them.
 // REQUIRES: the processor has AVX2.
 BlockMasks avx2BlockMasks(const char* p);
+NumberMasks avx2NumberMasks(const char* p);
 // Returns true iff the processor has AVX2.
 bool hasAvx2();
 #endif
