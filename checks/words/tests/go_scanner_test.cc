@@ -535,11 +535,33 @@ TEST(GoByteRunsTest, ARunEndsAtTheFirstByteOutsideItsClasses) {
 }
 
 // Where plain code ends, found a byte at a time without blocks: numbers
-// that cannot be at fault are passed over, from a digit after no name's byte.
+// that cannot be at fault are passed over, from a digit after no name's
+// byte, and after the first byte divisions and line comments of ASCII
+// without NUL that are no directive, up to their line feed.
 std::size_t plainEndByteByByte(std::string_view s, std::size_t from) {
   bool afterName = false;
   std::size_t i = from;
   while (i < s.size()) {
+    if (s[i] == '/' && i > from) {
+      const char after = i + 1 < s.size() ? s[i + 1] : ' ';
+      if (after != '/' && after != '*') {
+        afterName = false;
+        ++i;
+        continue;
+      }
+      if (after == '/' && !s.substr(i + 2).starts_with("line ")) {
+        std::size_t end = i + 2;
+        while (end < s.size() && s[end] != '\n' && s[end] != '\0' &&
+               static_cast<unsigned char>(s[end]) < 0x80) {
+          ++end;
+        }
+        if (end == s.size() || s[end] == '\n') {
+          afterName = false;
+          i = end;
+          continue;
+        }
+      }
+    }
     const std::uint8_t c =
         go_runs::kPlainClasses[static_cast<unsigned char>(s[i])];
     if ((c & go_runs::kPlain) == 0) break;
@@ -599,6 +621,7 @@ TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
         EXPECT_EQ(m.digit, want.digit);
         EXPECT_EQ(m.name, want.name);
         EXPECT_EQ(m.lineFeed, want.lineFeed);
+        EXPECT_EQ(m.control, want.control);
         EXPECT_EQ(n.point, wantNumbers.point);
         EXPECT_EQ(n.zero, wantNumbers.zero);
         EXPECT_EQ(n.hex, wantNumbers.hex);
@@ -609,8 +632,8 @@ TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
 }
 
 // Plain code ends at the same byte whether classified in blocks, by any
-// kernel, or a byte at a time; numbers at the edges of blocks and of the
-// text, after names and after points, included.
+// kernel, or a byte at a time; numbers and comments at the edges of blocks
+// and of the text, after names and after points, included.
 TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
   const std::string alphabet =
       std::string("ab_09 \t\r\n.(){}=+/\"'`\\@#\x7F\x01\xC3\xA9", 27) +
@@ -620,7 +643,10 @@ TEST(GoByteRunsTest, PlainCodeEndsAlikeInBlocksAndByteByByte) {
       ".5", "1e9", "0x1p4", "2i", "0_", "00", "9x", "0xg", "1E", "0xe",
       // long enough to reach across a block's edge
       "0x0123456789abcdefABCDEF", "12345678901234567890", "0x1Fp1", "0x_1",
-      "0x1.", "0x1g", "0.5", "07", "0x1Fi"};
+      "0x1.", "0x1g", "0.5", "07", "0x1Fi",
+      // comments, divisions and what ends them
+      "// c ", "//\n", "//line ", "/*", "/ ", "// \"\x1A\x0C\t\r\xC3\xA9",
+      "// a comment that goes on beyond the end of a block of sixty-four "};
   const auto kernels = plainKernels();
   std::mt19937 random(7);
   for (int round = 0; round < 40000; ++round) {

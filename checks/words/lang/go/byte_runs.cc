@@ -77,6 +77,7 @@ constexpr Lanes kNameHigh = twice(kNameByHigh);
 constexpr Lanes kNibble = all(0x0F);
 constexpr Lanes kStops = all(kStopBits);
 constexpr Lanes kLineFeeds = all('\n');
+constexpr Lanes kControls = all(3);
 
 [[gnu::target("avx2")]] inline __m256i table(const Lanes& t) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.bytes.data()));
@@ -88,7 +89,8 @@ struct Avx2Tables {
 
 [[gnu::target("avx2"), gnu::always_inline]] inline void avx2Half(
     const Avx2Tables& t, const char* p, std::uint32_t& stop,
-    std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed) {
+    std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed,
+    std::uint32_t& control) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i nibble = table(kNibble);
   const __m256i low = _mm256_and_si256(v, nibble);
@@ -104,6 +106,9 @@ struct Avx2Tables {
   lineFeed = static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, table(kLineFeeds))));
   digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+  // Bits 0 and 1 of the stops: controls and bytes beyond ASCII.
+  control = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(kControls)), zero)));
   name = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(names, zero)));
 }
@@ -111,13 +116,13 @@ struct Avx2Tables {
 [[gnu::target("avx2")]] inline BlockMasks avx2Masks(const char* p) {
   const Avx2Tables t = {table(kStopLow), table(kStopHigh), table(kNameLow),
                         table(kNameHigh)};
-  std::uint32_t stop[2], digit[2], name[2], lineFeed[2];
-  avx2Half(t, p, stop[0], digit[0], name[0], lineFeed[0]);
-  avx2Half(t, p + 32, stop[1], digit[1], name[1], lineFeed[1]);
+  std::uint32_t stop[2], digit[2], name[2], lineFeed[2], control[2];
+  avx2Half(t, p, stop[0], digit[0], name[0], lineFeed[0], control[0]);
+  avx2Half(t, p + 32, stop[1], digit[1], name[1], lineFeed[1], control[1]);
   const auto join = [](const std::uint32_t* halves) {
     return halves[0] | std::uint64_t{halves[1]} << 32;
   };
-  return {join(stop), join(digit), join(name), join(lineFeed)};
+  return {join(stop), join(digit), join(name), join(lineFeed), join(control)};
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t avx2Bits(

@@ -81,6 +81,8 @@ struct BlockMasks {
   std::uint64_t digit = 0;  // 0-9
   std::uint64_t name = 0;   // a name's: letters, digits and `_`
   std::uint64_t lineFeed = 0;
+  // controls but blanks and line feeds, and the bytes beyond ASCII
+  std::uint64_t control = 0;
 };
 
 // The bytes of a block of 64 that decide its numbers, asked for only in a
@@ -117,6 +119,8 @@ inline BlockMasks tableMasks(const char* p) {
     if ((c & kDigit) != 0) m.digit |= bit;
     if ((c & kNameByte) != 0) m.name |= bit;
     if (p[i] == '\n') m.lineFeed |= bit;
+    const auto b = static_cast<unsigned char>(p[i]);
+    if ((b < 0x20 && (c & kSpace) == 0) || b >= 0x80) m.control |= bit;
   }
   return m;
 }
@@ -146,9 +150,9 @@ inline BlockMasks sse2Masks(const char* p) {
         _mm_or_si128(_mm_or_si128(lineFeeds, is(v, '\t')), is(v, '\r'));
     // Controls other than blanks and line feeds, and (as negative bytes)
     // everything beyond ASCII; then the ASCII bytes that are no plain code.
-    __m128i stop =
+    const __m128i control =
         _mm_andnot_si128(space, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    stop = _mm_or_si128(stop, within(v, '"', '$'));  // " # $
+    __m128i stop = _mm_or_si128(control, within(v, '"', '$'));  // " # $
     stop = _mm_or_si128(stop, _mm_or_si128(is(v, '\''), is(v, '+')));
     stop = _mm_or_si128(stop, _mm_or_si128(is(v, '/'), is(v, '\\')));
     stop = _mm_or_si128(stop, within(v, '?', '@'));
@@ -162,6 +166,7 @@ inline BlockMasks sse2Masks(const char* p) {
     m.digit |= bits(digits) << (16 * k);
     m.name |= bits(names) << (16 * k);
     m.lineFeed |= bits(lineFeeds) << (16 * k);
+    m.control |= bits(control) << (16 * k);
   }
   return m;
 }
@@ -260,10 +265,23 @@ inline std::size_t plainStop(std::string_view s, std::size_t from,
   return at;
 }
 
+// Returns true iff a line comment's text that plain code passes over ends
+// at byte `at` of `s`: at the end of the text, at a line feed, or at a NUL
+// or a byte beyond ASCII, about which the tokenizer has more to say.
+inline bool endsLineComment(std::string_view s, std::size_t at) {
+  if (at >= s.size()) return true;
+  const auto b = static_cast<unsigned char>(s[at]);
+  return b == '\n' || b == 0 || b >= 0x80;
+}
+
 // Where the run of plain code from `from` ends, blocks of 64 bytes
 // classified by `classify`: at the first byte that is no plain code, or at
 // a number that plainNumberEnd() cannot pass over, as plainStop() says. A
-// number begins at a digit that follows no name's byte. In a block where
+// number begins at a digit that follows no name's byte. After the run's
+// first byte, a division and a line comment that is no line directive and
+// ends at a line feed or at the end of the text, with only ASCII and no
+// NUL in it, are plain code too; a comment at `from` is not, so that the
+// caller sees whether a token came before it. In a block where
 // numbers begin, `numbers` classifies it further, and the masks decide
 // most of them: digits that end at a byte that is neither a name's nor a
 // point, after a first digit other than 0 or a lone 0, and 0x with hex
@@ -283,7 +301,7 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
   };
   std::uint64_t carry = 0;  // 1 when the byte before the block is a name's
   std::size_t past = from;  // the end of the last number passed over
-  for (std::size_t base = from;; base += 64) {
+  for (std::size_t base = from;;) {
     // NUL bytes, no plain code, stand for the end of the text.
     char last[64];
     const char* p = s.data() + base;
@@ -293,6 +311,7 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
       p = last;
     }
     const BlockMasks m = classify(p);
+    std::size_t next = base + 64;  // where the next block begins
     const std::uint64_t live = past > base ? fromBit(past - base) : ~0ULL;
     std::uint64_t starts = m.digit & ~(m.name << 1 | carry) & live;
     carry = m.name >> 63;
@@ -334,10 +353,52 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
           continue;
         }
       }
+      if (stop > from && stop < s.size() && s[stop] == '/') {
+        const char after = stop + 1 < s.size() ? s[stop + 1] : ' ';
+        if (after != '/' && after != '*') {
+          asked &= asked - 1;  // a division
+          continue;
+        }
+        if (after == '/' && !s.substr(stop + 2).starts_with("line ")) {
+          // Where the comment ends: at its first line feed, NUL or byte
+          // beyond ASCII, in the block or after it.
+          std::uint64_t ends = (m.lineFeed | m.control) & fromBit(bit + 2);
+          while (ends != 0 &&
+                 !endsLineComment(s, base + static_cast<std::size_t>(
+                                                std::countr_zero(ends)))) {
+            ends &= ends - 1;
+          }
+          const std::size_t end =
+              ends != 0
+                  ? base + static_cast<std::size_t>(std::countr_zero(ends))
+                  : findFirstStop<1, NonAscii::kStops, '\n'>(
+                        s, std::min(std::max(stop + 2, next), s.size()));
+          if (end >= s.size()) {
+            file.addLineFeeds(base, m.lineFeed & ~fromBit(bit));
+            return s.size();
+          }
+          if (s[end] == '\n' && ends != 0) {
+            const std::uint64_t keep = fromBit(end - base);
+            asked &= keep;
+            starts &= keep;
+            odd &= keep;
+            continue;
+          }
+          if (s[end] == '\n') {
+            // On from the line feed, in a block of its own.
+            file.addLineFeeds(base, m.lineFeed & ~fromBit(bit));
+            next = end;
+            past = end;
+            break;
+          }
+        }
+      }
       file.addLineFeeds(base, m.lineFeed & ~fromBit(bit));
       return plainStop(s, from, std::min(stop, s.size()));
     }
-    file.addLineFeeds(base, m.lineFeed);
+    if (next == base + 64) file.addLineFeeds(base, m.lineFeed);
+    if (next >= s.size()) return s.size();
+    base = next;
   }
 }
 
@@ -431,7 +492,9 @@ inline void appendGoHexEscapes(std::string_view run, std::string& out) {
 // ends, which begins a token or the blanks before one: at its first byte
 // that is no plain code, or at a number literal that may be at fault (or
 // the points before it), or at a name that goes on beyond ASCII. Number
-// literals that cannot be at fault (go_runs::plainNumberEnd) are plain code.
+// literals that cannot be at fault (go_runs::plainNumberEnd) are plain code,
+// and so are, after the run's first byte, divisions and the line comments
+// of ASCII that are no line directive (go_runs::plainEndBy).
 // Records in `file` the line that begins after each line feed in the run.
 // Example: goPlainCode("x := y(z) + 1", 0, file) gives 10, at the `+`.
 // REQUIRES: from <= s.size() == file.size().
