@@ -624,7 +624,7 @@ TEST(GoByteRunsTest, BlockMasksAreAlikeInEveryKernel) {
         EXPECT_EQ(m.control, want.control);
         EXPECT_EQ(n.point, wantNumbers.point);
         EXPECT_EQ(n.zero, wantNumbers.zero);
-        EXPECT_EQ(n.hex, wantNumbers.hex);
+        EXPECT_EQ(n.hexLetter, wantNumbers.hexLetter);
         EXPECT_EQ(n.x, wantNumbers.x);
       }
     }

@@ -83,6 +83,15 @@ constexpr Lanes kControls = all(3);
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.bytes.data()));
 }
 
+// A vector of one byte, loaded.
+[[gnu::target("avx2")]] inline __m256i splat(const Lanes& t) {
+  __m256i v = table(t);
+  // NOTE: opaque to the compiler, which would otherwise make the vector
+  // anew from an immediate at each use: three instructions for a load.
+  asm("" : "+x"(v));
+  return v;
+}
+
 struct Avx2Tables {
   __m256i stopLow, stopHigh, nameLow, nameHigh;
 };
@@ -92,7 +101,7 @@ struct Avx2Tables {
     std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed,
     std::uint32_t& control) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i nibble = table(kNibble);
+  const __m256i nibble = splat(kNibble);
   const __m256i low = _mm256_and_si256(v, nibble);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
   const __m256i stops = _mm256_and_si256(_mm256_shuffle_epi8(t.stopLow, low),
@@ -101,14 +110,14 @@ struct Avx2Tables {
                                          _mm256_shuffle_epi8(t.nameHigh, high));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i plain =
-      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(kStops)), zero);
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, splat(kStops)), zero);
   stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(plain));
   lineFeed = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, table(kLineFeeds))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, splat(kLineFeeds))));
   digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
   // Bits 0 and 1 of the stops: controls and bytes beyond ASCII.
   control = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(kControls)), zero)));
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, splat(kControls)), zero)));
   name = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(names, zero)));
 }
@@ -136,27 +145,22 @@ constexpr Lanes kPoints = all('.');
 constexpr Lanes kZeros = all('0');
 constexpr Lanes kFold = all(0x20);
 constexpr Lanes kXs = all('x');
-// After adding kDigitShift, 0-9 are the bytes from -128 below kDigitBound;
-// after folding and adding kLetterShift, a-f those below kLetterBound.
-constexpr Lanes kDigitShift = all(0x80 - '0');
-constexpr Lanes kDigitBound = all(0x80 + 10);
+// After folding and adding kLetterShift, a-f are the bytes from -128
+// below kLetterBound.
 constexpr Lanes kLetterShift = all(0x80 - 'a');
 constexpr Lanes kLetterBound = all(0x80 + 6);
 
 [[gnu::target("avx2")]] inline NumberMasks avx2Numbers(const char* p) {
-  __m256i point[2], zero[2], hex[2], x[2];
+  __m256i point[2], zero[2], hex[2], x[2];  // hex: the letters only
   for (int k = 0; k < 2; ++k) {
     const __m256i v =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-    const __m256i folded = _mm256_or_si256(v, table(kFold));
-    point[k] = _mm256_cmpeq_epi8(v, table(kPoints));
-    zero[k] = _mm256_cmpeq_epi8(v, table(kZeros));
-    x[k] = _mm256_cmpeq_epi8(folded, table(kXs));
-    const __m256i digits = _mm256_cmpgt_epi8(
-        table(kDigitBound), _mm256_add_epi8(v, table(kDigitShift)));
-    const __m256i letters = _mm256_cmpgt_epi8(
-        table(kLetterBound), _mm256_add_epi8(folded, table(kLetterShift)));
-    hex[k] = _mm256_or_si256(digits, letters);
+    const __m256i folded = _mm256_or_si256(v, splat(kFold));
+    point[k] = _mm256_cmpeq_epi8(v, splat(kPoints));
+    zero[k] = _mm256_cmpeq_epi8(v, splat(kZeros));
+    x[k] = _mm256_cmpeq_epi8(folded, splat(kXs));
+    hex[k] = _mm256_cmpgt_epi8(splat(kLetterBound),
+                               _mm256_add_epi8(folded, splat(kLetterShift)));
   }
   return {avx2Bits(point[0], point[1]), avx2Bits(zero[0], zero[1]),
           avx2Bits(hex[0], hex[1]), avx2Bits(x[0], x[1])};

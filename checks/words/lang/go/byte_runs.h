@@ -88,10 +88,10 @@ struct BlockMasks {
 // The bytes of a block of 64 that decide its numbers, asked for only in a
 // block where a number begins, a bit each as in BlockMasks.
 struct NumberMasks {
-  std::uint64_t point = 0;  // .
-  std::uint64_t zero = 0;   // 0
-  std::uint64_t hex = 0;    // 0-9, a-f, A-F
-  std::uint64_t x = 0;      // x, X
+  std::uint64_t point = 0;      // .
+  std::uint64_t zero = 0;       // 0
+  std::uint64_t hexLetter = 0;  // a-f, A-F
+  std::uint64_t x = 0;          // x, X
 };
 
 // The number masks of the 64 bytes at `p`, a byte at a time.
@@ -101,9 +101,7 @@ inline NumberMasks tableNumberMasks(const char* p) {
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (p[i] == '.') m.point |= bit;
     if (p[i] == '0') m.zero |= bit;
-    if ((kGoByteClasses[static_cast<unsigned char>(p[i])] & kGoHexByte) != 0) {
-      m.hex |= bit;
-    }
+    if (((p[i] | 0x20) >= 'a' && (p[i] | 0x20) <= 'f')) m.hexLetter |= bit;
     if ((p[i] | 0x20) == 'x') m.x |= bit;
   }
   return m;
@@ -181,16 +179,13 @@ inline NumberMasks sse2NumberMasks(const char* p) {
           static_cast<unsigned>(_mm_movemask_epi8(b)));
     };
     const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    // 0-9 and a-f, the letters folded: below 0x80 after the shift.
-    const __m128i digits = _mm_cmplt_epi8(
-        _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
-        _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+    // a-f, the letters folded: from -128 up after the shift.
     const __m128i letters = _mm_cmplt_epi8(
         _mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
         _mm_set1_epi8(static_cast<char>(0x80 + 6)));
     m.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) << (16 * k);
     m.zero |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))) << (16 * k);
-    m.hex |= bits(_mm_or_si128(digits, letters)) << (16 * k);
+    m.hexLetter |= bits(letters) << (16 * k);
     m.x |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x'))) << (16 * k);
   }
   return m;
@@ -324,13 +319,14 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
       const NumberMasks n = numbers(p);
       const std::uint64_t hexStarts = starts & n.zero & (n.x >> 1);
       const std::uint64_t sum = m.digit + starts;
-      const std::uint64_t hexSum = n.hex + (hexStarts << 2);
-      odd = ((sum & ~m.digit & ~(hexStarts << 1)) | (hexSum & ~n.hex)) &
+      const std::uint64_t hex = m.digit | n.hexLetter;
+      const std::uint64_t hexSum = hex + (hexStarts << 2);
+      odd = ((sum & ~m.digit & ~(hexStarts << 1)) | (hexSum & ~hex)) &
             (m.name | n.point);
       // 0 and a digit, and 0x without one, are asked about at once.
-      asked |= (starts & n.zero & (m.digit >> 1)) | (hexStarts & ~(n.hex >> 2));
+      asked |= (starts & n.zero & (m.digit >> 1)) | (hexStarts & ~(hex >> 2));
       if (sum < m.digit) asked |= highest(starts);
-      if (hexSum < n.hex) asked |= highest(hexStarts);
+      if (hexSum < hex) asked |= highest(hexStarts);
     }
     for (;;) {
       std::uint64_t at = asked;
