@@ -44,36 +44,33 @@ std::int64_t countLineFeeds(std::string_view s) {
 class Search {
  public:
   // A form longer than the source stands nowhere and is not looked for.
+  // The forms are read in one pass: the sketch is made for all of them,
+  // sought or not.
   Search(std::string_view src, Forms& forms) : src_(src), forms_(forms) {
-    const auto sought = [&](const Form& f) { return f.size <= src_.size(); };
-    std::size_t longest = 0;
-    for (const Form& f : forms_.all()) {
-      if (sought(f)) longest = std::max(longest, f.size);
-    }
-    sizes_.assign(longest / 64 + 1, 0);
-    std::size_t shortest = longest;
-    for (const Form& f : forms_.all()) {
-      if (!sought(f)) continue;
-      sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
-      shortest = std::min(shortest, f.size);
-      ++left_;
-    }
-    shortest_ = shortest;
-    sizeSpan_ = longest - shortest;
+    const std::size_t count = forms_.all().size();
     std::size_t bits = 1024;
-    while (bits < 16 * left_) bits *= 2;
+    while (bits < 16 * count) bits *= 2;
     sketch_.assign(bits / 64, 0);
     sketchShift_ = 64 - std::countr_zero(bits);
     waiting_.assign(bits / kBitsPerList, Forms::kNone);
-    nextWaiting_.assign(forms_.all().size(), Forms::kNone);
-    for (std::size_t i = 0; i < forms_.all().size(); ++i) {
+    nextWaiting_.assign(count, Forms::kNone);
+    std::size_t longest = 0;
+    std::size_t shortest = std::string_view::npos;
+    for (std::size_t i = 0; i < count; ++i) {
       const Form& f = forms_.all()[i];
-      if (!sought(f)) continue;
+      if (f.size > src_.size()) continue;
+      if (f.size / 64 >= sizes_.size()) sizes_.resize(f.size / 64 + 1);
+      sizes_[f.size / 64] |= std::uint64_t{1} << (f.size % 64);
+      longest = std::max(longest, f.size);
+      shortest = std::min(shortest, f.size);
+      ++left_;
       const std::size_t k = sketchKey(f.size, endsOf(f));
       sketch_[k / 64] |= std::uint64_t{1} << (k % 64);
       nextWaiting_[i] = waiting_[k / kBitsPerList];
       waiting_[k / kBitsPerList] = i;
     }
+    shortest_ = left_ == 0 ? 0 : shortest;
+    sizeSpan_ = longest - shortest_;
   }
 
   // Notes that form `f` stands at `at`, as its own token does, so that the
