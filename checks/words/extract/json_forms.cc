@@ -256,7 +256,7 @@ Form Forms::prepare(std::string_view s) {
     form.size = s.size() + 2;
     return form;
   }
-  form.text = isValidUtf8(s) ? s : repaired_.emplace_back(repair(s));
+  form.text = isValidUtf8(s) ? s : repaired_.emplace_front(repair(s));
   form.size = 2;
   for (std::size_t begin = 0; begin < form.text.size();) {
     const std::size_t end = pieceAfter(form.text, begin);

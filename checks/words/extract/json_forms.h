@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,8 +141,8 @@ class Forms {
   std::vector<Distinct> distinct_ = std::vector<Distinct>(16);
   // Strings that are not valid UTF-8, each with U+FFFD for each byte that
   // is not part of a character: the writer writes them alike.
-  std::deque<std::string> repaired_;
-  std::string piece_;  // the form of a piece of a text
+  std::forward_list<std::string> repaired_;  // allocates nothing while empty
+  std::string piece_;                        // the form of a piece of a text
 };
 
 }  // namespace words

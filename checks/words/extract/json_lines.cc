@@ -77,6 +77,8 @@ class Search {
   // candidate there need not be hashed. REQUIRES: the calls come in
   // ascending order of `at`; forms_.standsAt(f, src_, at).
   void know(std::size_t at, std::size_t f) { known_.push_back({at, f}); }
+  // Makes room for `n` calls of know.
+  void reserveKnown(std::size_t n) { known_.reserve(n + 1); }
 
   void run() {
     known_.push_back({std::string_view::npos, Forms::kNone});  // a sentinel
@@ -295,6 +297,7 @@ class Search {
 // Fills in the line of every form from where it was found.
 void placeLines(std::string_view src, std::vector<Form>& forms) {
   std::vector<Form*> found;
+  found.reserve(forms.size());
   for (Form& f : forms) {
     if (f.at != std::string_view::npos) found.push_back(&f);
   }
@@ -343,6 +346,7 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first,
   // writer writes it: its form is read there, and the token need not be
   // hashed again in the search.
   std::vector<std::pair<std::size_t, std::size_t>> known;
+  known.reserve(texts.size() - first);
   for (std::size_t i = first; i < texts.size(); ++i) {
     const std::string_view s = texts.s(i);
     Form form;
@@ -362,6 +366,7 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first,
     std::sort(known.begin(), known.end());
   }
   Search search(src, forms);
+  search.reserveKnown(known.size());
   for (const auto& [at, f] : known) search.know(at, f);
   search.run();
   for (Form& f : forms.all()) {

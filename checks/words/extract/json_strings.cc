@@ -62,6 +62,8 @@ struct Frame {
 
 constexpr std::size_t kNone = ~std::size_t{0};
 
+constexpr std::size_t kFirstRoom = 16;
+
 // Where a name's search in an index begins, before the mask. The hash is
 // the search's, whose base no file can know, so no file can make its names
 // crowd one place of the index.
@@ -75,7 +77,12 @@ std::size_t placeOf(std::string_view name) {
 // as ranges of found_, or they are taken off found_ when they are its last.
 class Collector final : public JsonListener {
  public:
-  explicit Collector(std::string_view src) : src_(src) {}
+  // Room for a few levels and descriptions is made at once, so that a small
+  // file grows its vectors less often.
+  explicit Collector(std::string_view src) : src_(src) {
+    stack_.reserve(kFirstRoom);
+    found_.reserve(kFirstRoom);
+  }
 
   void beginObject() override {
     Frame& f = stack_.emplace_back();
@@ -261,6 +268,7 @@ void Collector::addToIndex(Frame& f, std::size_t i) {
 }
 
 void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& plain) {
+  plain.reserve(found_.size());
   std::sort(dropped_.begin(), dropped_.end());
   std::size_t nextDrop = 0;
   std::size_t droppedUntil = 0;  // found_ before it may be dropped
