@@ -144,6 +144,9 @@ bool mayStandAt(std::string_view s, std::string_view src) {
   return rest == "\xE2\x80\xA8" || rest == "\xE2\x80\xA9";
 }
 
+// The places of each of the tables of Forms when it is made.
+constexpr std::size_t kFirstPlaces = 16;
+
 // The base of textHash.
 std::uint64_t makeTextBase() {
   std::random_device seed;
@@ -376,6 +379,7 @@ bool Forms::readWrittenAt(std::string_view s, std::string_view src,
 // Texts of the same kind have the same form iff they are equal, and the
 // forms of two kinds differ: only the other kind holds a backslash.
 std::size_t Forms::add(const Form& form) {
+  if (distinct_.empty()) redistinct(kFirstPlaces);
   const std::uint64_t h = textHash(form.text);
   const std::size_t mask = distinct_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
@@ -396,6 +400,7 @@ bool Forms::index(std::size_t f, std::string_view src) {
   form.hash = form.token != std::string_view::npos
                   ? prependHash(src.data() + form.token, form.size, 0)
                   : hashOf(form);
+  if (table_.empty()) rehash(kFirstPlaces);
   std::size_t i = slotOf(form.size, form.hash);
   for (; table_[i].form != kNone; i = (i + 1) & mask()) {
     const Entry& e = table_[i];
@@ -411,7 +416,7 @@ bool Forms::index(std::size_t f, std::string_view src) {
 
 void Forms::reserve(std::size_t n) {
   forms_.reserve(n);
-  std::size_t places = distinct_.size();
+  std::size_t places = std::max(distinct_.size(), kFirstPlaces);
   while (places < 2 * n) places *= 2;
   if (places != distinct_.size()) redistinct(places);
 }

@@ -91,6 +91,7 @@ class Forms {
 
   // Returns the indexed form of `size` and `hash`, or kNone.
   std::size_t find(std::size_t size, std::uint64_t hash) const {
+    if (table_.empty()) return kNone;
     for (std::size_t i = slotOf(size, hash);; i = (i + 1) & mask()) {
       const Entry& e = table_[i];
       if (e.form == kNone || (e.size == size && e.hash == hash)) return e.form;
@@ -136,9 +137,11 @@ class Forms {
 
   std::vector<Form> forms_;
   // Open addressing in a power of two places, at most half of them used.
-  std::vector<Entry> table_ = std::vector<Entry>(16);
+  // Both tables are made when the first form comes, so that a file with
+  // none allocates neither.
+  std::vector<Entry> table_;
   std::size_t indexed_ = 0;  // forms in table_
-  std::vector<Distinct> distinct_ = std::vector<Distinct>(16);
+  std::vector<Distinct> distinct_;
   // Strings that are not valid UTF-8, each with U+FFFD for each byte that
   // is not part of a character: the writer writes them alike.
   std::forward_list<std::string> repaired_;  // allocates nothing while empty

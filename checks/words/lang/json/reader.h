@@ -115,8 +115,11 @@ struct Open {
 template <class Listener>
 class Reader {
  public:
+  // Room for a few levels is made at once: most files nest no deeper.
   Reader(std::string_view src, Listener& listener)
-      : src_(src), in_(src), listener_(listener) {}
+      : src_(src), in_(src), listener_(listener) {
+    stack_.reserve(16);
+  }
   Error read();
 
  private:
