@@ -30,7 +30,10 @@ Error OrderedWalkCore::run(const RootDir& root, const std::string& startRel,
   } else if (Error pickErr = prepare(*root_, start, entry); pickErr) {
     return pickErr;
   }
-  queue_.push(root_);
+  {
+    std::vector<std::shared_ptr<Node>> first = {root_};
+    queue_.push(first);
+  }
   queued_.store(1, std::memory_order_relaxed);
   threads_ = threads;
   for (std::size_t i = 0; i < threads; ++i) {
@@ -123,6 +126,8 @@ void OrderedWalkCore::await(Node& node) {
   Node::State state = node.state.load();
   while (state == Node::kWaiting || state == Node::kClaimed) {
     if (node.state.compare_exchange_weak(state, Node::kRunning)) {
+      // A node that a worker claimed counts in the window all the same.
+      node.byWorker = state == Node::kClaimed;
       runNode(node, workers_.size());
       finish(node);
       return;
@@ -183,10 +188,7 @@ Error OrderedWalkCore::takeAll(Node& start, const WalkFns::Take& take) {
 
 void OrderedWalkCore::dropAll() {
   std::vector<std::shared_ptr<Node>> pending;
-  while (!queue_.empty()) {
-    pending.push_back(queue_.top());
-    queue_.pop();
-  }
+  queue_.drainTo(pending);
   if (root_) pending.push_back(std::move(root_));
   while (!pending.empty()) {
     std::shared_ptr<Node> node = std::move(pending.back());

@@ -41,7 +41,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <queue>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +76,10 @@ class OrderedWalkCore {
     // and a thread that sees it sees the node's result or children.
     enum State { kWaiting, kClaimed, kRunning, kDone };
     std::atomic<State> state{kWaiting};
-    bool byWorker = false;           // begun by a worker: counts in ahead_
+    // Claimed by a worker, and so counted in ahead_: set by the thread
+    // that moves the node from kClaimed to kRunning, which alone touches
+    // it then.
+    bool byWorker = false;
     std::unique_ptr<WalkItem> item;  // kWork: the job, then its result
     // kDir, once listed. Shared with the queue, which may hold a node that
     // the taker did itself and has dropped, until a worker passes it by.
@@ -85,11 +87,39 @@ class OrderedWalkCore {
     Error fault;  // kFault, or a failed listing
   };
 
-  struct Later {
-    bool operator()(const std::shared_ptr<Node>& a,
-                    const std::shared_ptr<Node>& b) const {
-      return b->key < a->key;
+  // The nodes that wait, as runs: the children of a directory, in walk
+  // order, are queued as one run, so that a listing costs one step of the
+  // heap rather than one for each child, and a worker that takes a batch
+  // from one run costs the heap a step or none. The runs are ordered by
+  // the node each would give next, which is the earliest that waits.
+  class Runs {
+   public:
+    bool empty() const { return runs_.empty(); }
+    // The nodes that wait in all runs.
+    std::size_t size() const { return size_; }
+    // Queues `nodes`, in walk order. REQUIRES: not empty. On bad_alloc,
+    // nothing is queued.
+    void push(std::vector<std::shared_ptr<Node>>& nodes);
+    // The earliest node that waits. REQUIRES: not empty.
+    const std::shared_ptr<Node>& top() const {
+      return runs_.front().nodes[runs_.front().next];
     }
+    // Takes the earliest node out of the queue. REQUIRES: not empty.
+    std::shared_ptr<Node> take();
+    // Moves every node that waits to `out`, leaving the queue empty.
+    void drainTo(std::vector<std::shared_ptr<Node>>& out);
+
+   private:
+    struct Run {
+      std::vector<std::shared_ptr<Node>> nodes;
+      std::size_t next = 0;  // the node it gives next
+      const std::vector<std::uint32_t>& key() const { return nodes[next]->key; }
+    };
+    // Moves the run at `at` down the heap to where its key belongs.
+    void siftDown(std::size_t at);
+
+    std::vector<Run> runs_;  // a heap: the earliest first
+    std::size_t size_ = 0;
   };
 
   // The tree and the taker (ordered_walk.cc).
@@ -168,9 +198,7 @@ class OrderedWalkCore {
   std::mutex mutex_;
   std::condition_variable ready_;  // work was queued, or stopping
   std::condition_variable done_;   // the node the taker waits for is done
-  std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>,
-                      Later>
-      queue_;
+  Runs queue_;
   // The node the taker sleeps for, or none; set under the lock.
   std::atomic<const Node*> waitingFor_{nullptr};
   std::atomic<std::size_t> idle_{0};  // workers waiting for work or room

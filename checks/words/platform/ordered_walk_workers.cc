@@ -11,6 +11,55 @@
 
 namespace words {
 
+void OrderedWalkCore::Runs::push(std::vector<std::shared_ptr<Node>>& nodes) {
+  const std::size_t count = nodes.size();
+  runs_.push_back({std::move(nodes), 0});
+  size_ += count;
+  // Up the heap to where the run's first key belongs.
+  for (std::size_t at = runs_.size() - 1; at > 0;) {
+    const std::size_t parent = (at - 1) / 2;
+    if (!(runs_[at].key() < runs_[parent].key())) break;
+    std::swap(runs_[at], runs_[parent]);
+    at = parent;
+  }
+}
+
+std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::Runs::take() {
+  Run& first = runs_.front();
+  std::shared_ptr<Node> node = std::move(first.nodes[first.next++]);
+  --size_;
+  if (first.next == first.nodes.size()) {
+    std::swap(runs_.front(), runs_.back());
+    runs_.pop_back();
+  }
+  if (!runs_.empty()) siftDown(0);
+  return node;
+}
+
+void OrderedWalkCore::Runs::siftDown(std::size_t at) {
+  for (;;) {
+    std::size_t least = at;
+    for (const std::size_t child : {2 * at + 1, 2 * at + 2}) {
+      if (child < runs_.size() && runs_[child].key() < runs_[least].key()) {
+        least = child;
+      }
+    }
+    if (least == at) return;
+    std::swap(runs_[at], runs_[least]);
+    at = least;
+  }
+}
+
+void OrderedWalkCore::Runs::drainTo(std::vector<std::shared_ptr<Node>>& out) {
+  for (Run& run : runs_) {
+    for (std::size_t k = run.next; k < run.nodes.size(); ++k) {
+      out.push_back(std::move(run.nodes[k]));
+    }
+  }
+  runs_.clear();
+  size_ = 0;
+}
+
 std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
                                                                bool keepOne) {
   if (node.kind != Node::kDir) {
@@ -36,9 +85,8 @@ std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
     }
     if (first < node.children.size()) {
       kept = node.children[first++];
-      kept->state.store(Node::kClaimed);
-      kept->byWorker = true;
       ahead_.fetch_add(1);
+      kept->state.store(Node::kClaimed);
     } else {
       first = 0;
     }
@@ -51,21 +99,30 @@ std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
     markDone(node);
     return kept;
   }
-  std::size_t queued = 0;
+  // The run is made before the lock is taken. A node left out of the
+  // queue, for want of memory, is done by the taker when it comes to it,
+  // as is any that no worker has begun.
+  std::vector<std::shared_ptr<Node>> run;
+  try {
+    run.reserve(node.children.size() - first);
+    for (std::size_t k = first; k < node.children.size(); ++k) {
+      if (node.children[k]->kind != Node::kFault) {
+        run.push_back(node.children[k]);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    run.clear();
+  }
+  const std::size_t queued = run.size();
   std::size_t workers = 0;
   bool taker = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    try {
-      for (std::size_t k = first; k < node.children.size(); ++k) {
-        const std::shared_ptr<Node>& child = node.children[k];
-        if (child->kind == Node::kFault) continue;
-        queue_.push(child);
-        ++queued;
+    if (!run.empty()) {
+      try {
+        queue_.push(run);
+      } catch (const std::bad_alloc&) {
       }
-    } catch (const std::bad_alloc&) {
-      // A node left out of the queue is done by the taker when it comes
-      // to it, as is any that no worker has begun.
     }
     queued_.store(queue_.size(), std::memory_order_relaxed);
     node.state.store(Node::kDone);
@@ -95,14 +152,15 @@ void OrderedWalkCore::popLocked(std::vector<std::shared_ptr<Node>>& batch) {
                                 kAhead - ahead)
                      : 0;
   while (!queue_.empty() && batch.size() < want) {
-    std::shared_ptr<Node> next = queue_.top();
-    queue_.pop();
+    std::shared_ptr<Node> next = queue_.take();
+    // Counted before it is claimed: whoever begins a claimed node, the
+    // taker among them, may find it counted.
+    ahead_.fetch_add(1);
     Node::State waiting = Node::kWaiting;
     if (!next->state.compare_exchange_strong(waiting, Node::kClaimed)) {
+      ahead_.fetch_sub(1);
       continue;  // the taker has it
     }
-    next->byWorker = true;
-    ahead_.fetch_add(1);
     batch.push_back(std::move(next));
   }
   queued_.store(queue_.size(), std::memory_order_relaxed);
@@ -112,8 +170,7 @@ std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::claimForTaker() {
   if (queued_.load(std::memory_order_relaxed) == 0) return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
   while (!queue_.empty()) {
-    std::shared_ptr<Node> next = queue_.top();
-    queue_.pop();
+    std::shared_ptr<Node> next = queue_.take();
     Node::State waiting = Node::kWaiting;
     if (next->state.compare_exchange_strong(waiting, Node::kRunning)) {
       queued_.store(queue_.size(), std::memory_order_relaxed);
@@ -168,6 +225,7 @@ void OrderedWalkCore::workLoop(std::size_t worker) {
         if (!node->state.compare_exchange_strong(state, Node::kRunning)) {
           break;
         }
+        node->byWorker = true;
         runNode(*node, worker);
         node = finish(*node, true);
       }
