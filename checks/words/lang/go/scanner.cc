@@ -150,7 +150,15 @@ bool GoScanner::skipPlainCode() {
         break;
       }
     }
-    const std::size_t end = goPlainCode(src_, at, *file_);
+    // A run that stops where it begins (a quote after blanks) is told
+    // apart here, without classifying a block.
+    const std::size_t end =
+        at < src_.size() &&
+                (go_runs::kPlainClasses[static_cast<unsigned char>(src_[at])] &
+                 go_runs::kPlain) == 0 &&
+                static_cast<unsigned char>(src_[at]) < 0x80
+            ? at
+            : goPlainCode(src_, at, *file_);
     // A run that begins past the blanks begins with a token.
     token = token || end > at;
     at = end;
