@@ -87,7 +87,7 @@ const GoFile::LineInfo* GoFile::lineInfo(std::size_t offset) const {
   return info == infos_.begin() ? nullptr : &*(info - 1);
 }
 
-std::int64_t GoFile::line(std::size_t offset) const {
+std::int64_t GoFile::directedLine(std::size_t offset) const {
   const std::size_t index = lineIndex(offset);
   const LineInfo* in = lineInfo(offset);
   if (in == nullptr) return static_cast<std::int64_t>(index) + 1;

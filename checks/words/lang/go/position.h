@@ -98,7 +98,13 @@ class GoFile {
   // Returns the line of byte `offset`, line directives applied: what
   // position(offset).line gives, without making the rest.
   // REQUIRES: offset <= size().
-  std::int64_t line(std::size_t offset) const;
+  std::int64_t line(std::size_t offset) const {
+    // Mostly asked of the line just begun, in a file without directives.
+    if (infos_.empty() && offset >= lines_[lineCount_ - 1]) {
+      return static_cast<std::int64_t>(lineCount_);
+    }
+    return directedLine(offset);
+  }
 
  private:
   struct LineInfo {
@@ -111,6 +117,8 @@ class GoFile {
   // Makes room for at least `lines` lines, twice as many as there is room
   // for now at least.
   void growLines(std::size_t lines);
+  // line() for an offset before the last line or with directives.
+  std::int64_t directedLine(std::size_t offset) const;
   // Returns the index of the line that holds `offset` (0 for the first).
   std::size_t lineIndex(std::size_t offset) const;
   // Returns the directive in force at `offset`, or nullptr.

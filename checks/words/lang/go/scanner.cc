@@ -194,6 +194,15 @@ GoToken GoScanner::scanStringOrAdd(bool& skipped) {
     // would take them, without asking what else the character might begin.
     if (ch_ == '"') {
       const std::size_t start = offset_;
+      // Most are ASCII without escapes on one line: their value is the
+      // bytes between the quotes, as scanString() would find.
+      const std::size_t end = goRunEnd<kGoStringByte>(src_, start + 1);
+      if (end < src_.size() && src_[end] == '"') {
+        stringValue_ = src_.substr(start + 1, end - start - 1);
+        stringValueOk_ = true;
+        moveTo(end + 1);
+        return token(start, GoTokenKind::kString);
+      }
       next();
       scanString(start);
       return token(start, GoTokenKind::kString);
