@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/ascii.h"
 #include "platform/bytes.h"
@@ -127,9 +128,13 @@ Error JsonCursor::decodeString(Out& out) {
       return {};
     }
     if (b == '\\') {
-      std::string escaped;
-      if (Error err = readEscape(&escaped, start)) return err;
-      out.append(escaped);
+      if constexpr (std::is_same_v<Out, std::string>) {
+        if (Error err = readEscape(&out, start)) return err;
+      } else {
+        std::string escaped;
+        if (Error err = readEscape(&escaped, start)) return err;
+        out.append(escaped);
+      }
     } else if (b < 0x20) {
       return failAt(
           "unescaped control " + describe(src_[pos_]) + " in a string", pos_);
