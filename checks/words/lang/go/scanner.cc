@@ -133,7 +133,7 @@ inline GoToken GoScanner::scanToken() {
 
 GoToken GoScanner::scan() { return scanToken(); }
 
-bool GoScanner::skipPlainCode() {
+inline bool GoScanner::skipPlainCode() {
   if (ch_ == kEofChar) return false;
   bool token = false;     // a byte that is no blank and no line feed
   bool lineFeed = false;  // a line feed before the first such byte

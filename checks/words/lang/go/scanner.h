@@ -228,7 +228,7 @@ class GoScanner {
   // line directive; returns true iff it held a token (an inserted
   // semicolon included). For a reader of strings, who asks for no token in
   // it; after a token, insertSemi_ is left false.
-  bool skipPlainCode();
+  [[gnu::always_inline]] inline bool skipPlainCode();
   // Moves past blanks, and past line feeds that insert no semicolon.
   [[gnu::always_inline]] void skipWhitespace() {
     for (;;) {
