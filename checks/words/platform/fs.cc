@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -118,10 +119,12 @@ ssize_t readSome(int fd, char* data, std::size_t size) {
 
 void FileBuffer::reserve(std::size_t bytes) {
   if (bytes <= capacity_) return;
-  std::unique_ptr<char[], Release> grown(static_cast<char*>(
-      ::operator new[](bytes, std::align_val_t{kAlignment})));
-  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  auto grown = std::make_unique_for_overwrite<char[]>(bytes + kAlignment);
+  const auto at = reinterpret_cast<std::uintptr_t>(grown.get());
+  char* start = grown.get() + (kAlignment - at % kAlignment) % kAlignment;
+  if (size_ > 0) std::memcpy(start, start_, size_);
   data_ = std::move(grown);
+  start_ = start;
   capacity_ = bytes;
 }
 
@@ -134,6 +137,7 @@ void FileBuffer::giveBack() {
 void FileBuffer::trim(std::size_t bytes) {
   if (capacity_ <= bytes) return;
   data_.reset();
+  start_ = nullptr;
   size_ = 0;
   capacity_ = 0;
 }
@@ -160,7 +164,7 @@ Error readFileInto(const FilePlace& place, FileBuffer& out,
     for (;;) {
       out.reserve(room);
       const ssize_t n =
-          readSome(file.fd(), out.data_.get() + out.size_, room - out.size_);
+          readSome(file.fd(), out.start_ + out.size_, room - out.size_);
       if (n < 0) {
         const int errnum = errno;
         out.size_ = 0;

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,15 +71,15 @@ struct FilePlace {
 
 // The bytes of one file, in a buffer that is reused from file to file: it
 // grows to the largest file read, and its bytes are never set but by a
-// read, so reusing it costs nothing once it has grown. It begins at a page
-// boundary: the kernel copies a file's cached pages into it, and on some
-// processors that copy runs several times slower when the destination
-// stands a few bytes past a page boundary, where a large block of the heap
-// begins.
+// read, so reusing it costs nothing once it has grown. Its bytes begin on a
+// 64-byte boundary of its block: the kernel copies a file's cached pages
+// into it, and on some processors that copy runs several times slower when
+// the destination stands less than 32 bytes past a page boundary, as a
+// large block of the heap begins 16 bytes past one.
 class FileBuffer {
  public:
   // The bytes of the file last read.
-  std::string_view view() const { return {data_.get(), size_}; }
+  std::string_view view() const { return {start_, size_}; }
   // How many bytes it holds room for.
   std::size_t capacity() const { return capacity_; }
   // Gives the memory back when it holds more than `bytes`.
@@ -95,14 +94,10 @@ class FileBuffer {
   // Makes room for `bytes` in all, keeping the bytes read so far.
   void reserve(std::size_t bytes);
 
-  static constexpr std::size_t kAlignment = 4096;
-  struct Release {
-    void operator()(char* data) const {
-      ::operator delete[](data, std::align_val_t{kAlignment});
-    }
-  };
+  static constexpr std::size_t kAlignment = 64;
 
-  std::unique_ptr<char[], Release> data_;
+  std::unique_ptr<char[]> data_;  // the block, of capacity_ + kAlignment
+  char* start_ = nullptr;         // the bytes, on a boundary in data_
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   MemoryBudget* budget_ = nullptr;  // what the last read took from
