@@ -44,7 +44,9 @@ void MemoryBudget::give(std::size_t bytes) {
 
 bool MemoryBudget::keep(std::size_t bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (held_ + kept_ + bytes > total_) return false;
+  if (held_ + kept_ + bytes > total_ || kept_ + bytes > total_ / 2) {
+    return false;
+  }
   kept_ += bytes;
   return true;
 }

@@ -32,8 +32,9 @@ class MemoryBudget {
   void give(std::size_t bytes);
 
   // Returns true iff `bytes` more may be kept idle: what is taken and kept
-  // with them stays within the budget; they are then counted as kept until
-  // unkeep(bytes). Nothing waits. A caller refused gives its memory up.
+  // with them stays within the budget, and what is kept within half of it;
+  // they are then counted as kept until unkeep(bytes). Nothing waits. A
+  // caller refused gives its memory up.
   bool keep(std::size_t bytes);
   // Stops counting `bytes` as kept. REQUIRES: kept before.
   void unkeep(std::size_t bytes);

@@ -1,5 +1,6 @@
 // Unit tests of the memory budget's kept memory: what may be kept idle is
-// what the budget has left beside what is taken and kept already.
+// what the budget has left beside what is taken and kept already, and half
+// the budget in all at most.
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace words {
 namespace {
 
-TEST(MemoryBudgetTest, KeepsWhatFitsBesideWhatIsTakenAndKept) {
+TEST(MemoryBudgetTest, KeepsWhatFitsBesideWhatIsTakenAndKeptUpToHalf) {
   enum class Op { kTake, kGive, kKeep, kUnkeep };
   struct Step {
     Op op;
@@ -18,10 +19,13 @@ TEST(MemoryBudgetTest, KeepsWhatFitsBesideWhatIsTakenAndKept) {
     bool kept;  // what keep() answers; ignored for the others
   };
   const std::vector<Step> steps = {
-      {Op::kKeep, 60, true},  {Op::kKeep, 41, false},    {Op::kKeep, 40, true},
-      {Op::kKeep, 1, false},  {Op::kUnkeep, 40, false},  {Op::kTake, 30, false},
-      {Op::kKeep, 11, false}, {Op::kKeep, 10, true},     {Op::kGive, 30, false},
-      {Op::kKeep, 30, true},  {Op::kUnkeep, 100, false}, {Op::kKeep, 100, true},
+      {Op::kKeep, 30, true},    {Op::kKeep, 21, false},  // half kept at most
+      {Op::kKeep, 20, true},    {Op::kKeep, 1, false},
+      {Op::kUnkeep, 20, false}, {Op::kTake, 60, false},
+      {Op::kKeep, 11, false},  // beside what is taken
+      {Op::kKeep, 10, true},    {Op::kGive, 60, false},
+      {Op::kKeep, 10, true},    {Op::kKeep, 1, false},
+      {Op::kUnkeep, 50, false}, {Op::kKeep, 50, true},
   };
   MemoryBudget budget(100);
   for (std::size_t i = 0; i < steps.size(); ++i) {
