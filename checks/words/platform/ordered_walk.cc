@@ -30,10 +30,7 @@ Error OrderedWalkCore::run(const RootDir& root, const std::string& startRel,
   } else if (Error pickErr = prepare(*root_, start, entry); pickErr) {
     return pickErr;
   }
-  {
-    std::vector<std::shared_ptr<Node>> first = {root_};
-    queue_.push(first);
-  }
+  queue_.push({root_});
   queued_.store(1, std::memory_order_relaxed);
   threads_ = threads;
   for (std::size_t i = 0; i < threads; ++i) {

@@ -99,11 +99,7 @@ class OrderedWalkCore {
     std::size_t size() const { return size_; }
     // Queues `nodes`, in walk order. REQUIRES: not empty. On bad_alloc,
     // nothing is queued.
-    void push(std::vector<std::shared_ptr<Node>>& nodes);
-    // The earliest node that waits. REQUIRES: not empty.
-    const std::shared_ptr<Node>& top() const {
-      return runs_.front().nodes[runs_.front().next];
-    }
+    void push(std::vector<std::shared_ptr<Node>>&& nodes);
     // Takes the earliest node out of the queue. REQUIRES: not empty.
     std::shared_ptr<Node> take();
     // Moves every node that waits to `out`, leaving the queue empty.

@@ -11,7 +11,7 @@
 
 namespace words {
 
-void OrderedWalkCore::Runs::push(std::vector<std::shared_ptr<Node>>& nodes) {
+void OrderedWalkCore::Runs::push(std::vector<std::shared_ptr<Node>>&& nodes) {
   const std::size_t count = nodes.size();
   runs_.push_back({std::move(nodes), 0});
   size_ += count;
@@ -91,14 +91,6 @@ std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
       first = 0;
     }
   }
-  bool more = false;
-  for (std::size_t k = first; k < node.children.size() && !more; ++k) {
-    more = node.children[k]->kind != Node::kFault;
-  }
-  if (!more) {
-    markDone(node);
-    return kept;
-  }
   // The run is made before the lock is taken. A node left out of the
   // queue, for want of memory, is done by the taker when it comes to it,
   // as is any that no worker has begun.
@@ -113,16 +105,18 @@ std::shared_ptr<OrderedWalkCore::Node> OrderedWalkCore::finish(Node& node,
   } catch (const std::bad_alloc&) {
     run.clear();
   }
+  if (run.empty()) {
+    markDone(node);
+    return kept;
+  }
   const std::size_t queued = run.size();
   std::size_t workers = 0;
   bool taker = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!run.empty()) {
-      try {
-        queue_.push(run);
-      } catch (const std::bad_alloc&) {
-      }
+    try {
+      queue_.push(std::move(run));
+    } catch (const std::bad_alloc&) {
     }
     queued_.store(queue_.size(), std::memory_order_relaxed);
     node.state.store(Node::kDone);
