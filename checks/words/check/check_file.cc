@@ -138,6 +138,19 @@ void trimExcerpts(WorkerState& state) {
 
 }  // namespace
 
+void WorkerState::keepTexts() {
+  budget.unkeep(keptTextBytes);
+  keptTextBytes = 0;
+  texts.clear();
+  const std::size_t bytes = texts.capacityBytes();
+  if (bytes <= kKeptBytes) return;
+  if (budget.keep(bytes)) {
+    keptTextBytes = bytes;
+  } else {
+    texts.trim(kKeptBytes);
+  }
+}
+
 Error readFault(Error err, std::string_view path) {
   if (err.errnum() == kOutsideRoot) {
     return Error(outsideCatalogueMessage(path));
@@ -185,7 +198,7 @@ FileOutcome checkFile(SelectedFile& file, WorkerState& state) {
     }
     state.buffer.giveBack();
     state.keepBuffer();
-    state.texts.trim(kKeptBytes);
+    state.keepTexts();
     trimExcerpts(state);
     got.err = std::move(err);
   } catch (const std::bad_alloc&) {
@@ -193,6 +206,7 @@ FileOutcome checkFile(SelectedFile& file, WorkerState& state) {
     state.buffer.trim(0);
     state.keepBuffer();
     state.texts.trim(0);
+    state.keepTexts();
     std::string().swap(state.excerpts);
     got.bytes.reset();
     std::vector<Finding>().swap(got.words);

@@ -56,7 +56,7 @@ struct WorkerState {
   WorkerState(const Matcher& m, const EntryViews& e, const EntryLines& l,
               MemoryBudget& b)
       : matcher(m), worker(m), entries(e), entryLines(l), budget(b) {}
-  ~WorkerState() { budget.unkeep(keptBytes); }
+  ~WorkerState() { budget.unkeep(keptBytes + keptTextBytes); }
   // Keeps the read buffer for the next file, grown to the largest file read
   // so far, while the budget has room for it beside what the workers hold;
   // gives its memory back when not.
@@ -69,9 +69,14 @@ struct WorkerState {
       buffer.trim(0);
     }
   }
+  // Clears the strings for the next file and keeps their memory: within a
+  // small size always, beyond it while the budget has room for it; gives
+  // the rest back when not.
+  void keepTexts();
   FileBuffer buffer;
   std::size_t keptBytes = 0;  // of the buffer, counted by the budget
   FileTexts texts;
+  std::size_t keptTextBytes = 0;  // of the strings, counted by the budget
   const Matcher& matcher;
   MatchWorker worker;
   // The entries as the findings name them.

@@ -130,6 +130,12 @@ class FileTexts {
       std::vector<Wide>().swap(wide_);
   }
 
+  // The bytes its memory takes, in use or not.
+  std::size_t capacityBytes() const {
+    return values_.capacity() + entries_.capacity() * sizeof(Entry) +
+           wide_.capacity() * sizeof(Wide);
+  }
+
   // Begins a new string on `line`, written in the source as `source` says
   // from byte `srcAt` on; what is appended next is its value.
   void begin(std::int64_t line, StringSource source, std::size_t srcAt) {
