@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,10 @@ int openBeneathByNames(const Beneath& root, std::string_view rel, int flags,
 int openBeneath(const Beneath& root, std::string_view rel, int flags,
                 Links links) {
   if (!lacksOpenat2.load(std::memory_order_relaxed) && rel.size() < PATH_MAX) {
-    const std::string path(rel);
+    // Once for every file the check reads: no allocation.
+    char path[PATH_MAX];
+    if (!rel.empty()) std::memcpy(path, rel.data(), rel.size());
+    path[rel.size()] = '\0';
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
     how.resolve =
@@ -314,8 +318,7 @@ int openBeneath(const Beneath& root, std::string_view rel, int flags,
     // EAGAIN: a rename or a mount elsewhere raced the lookup; it is tried
     // again, and then by names, which no such race can fail.
     for (int tries = 0; tries < 3; ++tries) {
-      const long fd =
-          ::syscall(SYS_openat2, root.fd, path.c_str(), &how, sizeof how);
+      const long fd = ::syscall(SYS_openat2, root.fd, path, &how, sizeof how);
       if (fd >= 0) return static_cast<int>(fd);
       if (errno == EAGAIN) continue;
       // openat2 refuses every absolute link; one through the root's own

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "platform/open_files.h"
 
@@ -40,27 +42,26 @@ class ReadFd {
   // without waiting (a pipe put in its place meanwhile cannot block) and
   // examined again.
   Error open(const FilePlace& place) {
-    const std::string path(place.path);
     struct stat info;
     if (place.links == Links::kBeneath || place.root == nullptr) {
       const OpenFileSlot probeSlot;
-      const int probe = openPlace(place, path, O_PATH);
-      if (probe < 0) return osError("open", path, errno);
+      const int probe = openPlace(place, O_PATH);
+      if (probe < 0) return osError("open", place.path, errno);
       const bool readable = ::fstat(probe, &info) == 0 && isReadable(info);
       ::close(probe);
-      if (!readable) return notRegular(path);
+      if (!readable) return notRegular(place.path);
     }
-    slot_ = std::make_unique<OpenFileSlot>();
-    fd_ = openPlace(place, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    slot_.emplace();
+    fd_ = openPlace(place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
       const int errnum = errno;
       slot_.reset();
-      return osError("open", path, errnum);
+      return osError("open", place.path, errnum);
     }
-    if (::fstat(fd_, &info) != 0) return osError("read", path, errno);
+    if (::fstat(fd_, &info) != 0) return osError("read", place.path, errno);
     if (!isReadable(info)) {
       close();
-      return notRegular(path);
+      return notRegular(place.path);
     }
     size_ = S_ISREG(info.st_mode) && info.st_size > 0
                 ? static_cast<std::size_t>(info.st_size)
@@ -84,24 +85,29 @@ class ReadFd {
   // Opens `place` with `flags`, waiting for a descriptor when too many are
   // open. Returns the descriptor, or -1 with errno set. REQUIRES: the caller
   // holds an OpenFileSlot.
-  static int openPlace(const FilePlace& place, const std::string& path,
-                       int flags) {
+  static int openPlace(const FilePlace& place, int flags) {
+    if (place.root != nullptr) {
+      return openWaiting([&] {
+               const int fd = openBeneath(place.root->beneath(), place.rel,
+                                          flags, place.links);
+               return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting
+             }) -
+             1;
+    }
+    const std::string path(place.path);
     return openWaiting([&] {
-             const int fd = place.root != nullptr
-                                ? openBeneath(place.root->beneath(), place.rel,
-                                              flags, place.links)
-                                : ::open(path.c_str(), flags | O_CLOEXEC);
-             return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting
+             const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+             return fd >= 0 ? fd + 1 : 0;
            }) -
            1;
   }
-  static Error notRegular(const std::string& path) {
+  static Error notRegular(std::string_view path) {
     return osError("read", path, kNotRegularFile);
   }
 
   int fd_ = -1;
   std::size_t size_ = 0;
-  std::unique_ptr<OpenFileSlot> slot_;
+  std::optional<OpenFileSlot> slot_;
 };
 
 namespace {

@@ -66,32 +66,51 @@ void OrderedWalkCore::list(Node& dir) {
     dir.fault = err;
     return;
   }
+  // NOTE: this runs for every entry of the tree, on whichever thread
+  // lists, and the taker frees what it makes: each string and node is
+  // made once at its size, and an entry the walk passes by makes none.
+  dir.children.reserve(entries.size());
   for (const DirEntry& entry : entries) {
-    std::string path =
-        dir.path == "/" ? "/" + entry.name : dir.path + "/" + entry.name;
-    auto child = std::make_shared<Node>();
-    child->key = dir.key;
-    child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
+    std::string path;
+    path.reserve(dir.path.size() + 1 + entry.name.size());
+    path.append(dir.path);
+    if (dir.path != "/") path.push_back('/');
+    path.append(entry.name);
+    Node::Kind kind = Node::kWork;
+    Error fault;
+    std::unique_ptr<WalkItem> item;
     if (entry.isDir) {
       auto [visit, enterErr] = enter_(path, entry);
       if (enterErr) {
-        child->kind = Node::kFault;
-        child->fault = enterErr;
+        kind = Node::kFault;
+        fault = enterErr;
       } else if (visit == Visit::kSkip) {
         continue;
       } else {
-        // Only a directory is listed from its own paths; an entry with
-        // work has them in its item.
-        child->kind = Node::kDir;
-        child->path = std::move(path);
-        child->rel = dir.rel + "/" + entry.name;
+        kind = Node::kDir;
       }
-    } else if (Error pickErr = prepare(*child, path, entry); pickErr) {
-      child->kind = Node::kFault;
-      child->fault = pickErr;
-    } else if (!child->item) {
+    } else if (auto [picked, pickErr] = pick_(path, entry); pickErr) {
+      kind = Node::kFault;
+      fault = pickErr;
+    } else if (!picked) {
       continue;
+    } else {
+      item = std::move(picked);
     }
+    auto child = std::make_shared<Node>();
+    child->kind = kind;
+    child->key.reserve(dir.key.size() + 1);
+    child->key.assign(dir.key.begin(), dir.key.end());
+    child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
+    if (kind == Node::kDir) {
+      // Only a directory is listed from its own paths; an entry with
+      // work has them in its item.
+      child->path = std::move(path);
+      child->rel.reserve(dir.rel.size() + 1 + entry.name.size());
+      child->rel.append(dir.rel).append(1, '/').append(entry.name);
+    }
+    child->item = std::move(item);
+    child->fault = std::move(fault);
     dir.children.push_back(std::move(child));
   }
 }

@@ -35,18 +35,19 @@ struct FdCloser {
 }  // namespace
 
 Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
-  const std::string path(place.path);
+  const std::string_view path = place.path;
   const OpenFileSlot slot;
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
-  const int fd = openWaiting([&] {
-                   const int opened =
-                       place.root != nullptr
-                           ? openBeneath(place.root->beneath(), place.rel,
-                                         kFlags, place.links)
-                           : ::open(path.c_str(), kFlags | O_CLOEXEC);
-                   return opened + 1;  // 0 for a failure, as openWaiting asks
-                 }) -
-                 1;
+  const int fd =
+      openWaiting([&] {
+        const int opened =
+            place.root != nullptr
+                ? openBeneath(place.root->beneath(), place.rel, kFlags,
+                              place.links)
+                : ::open(std::string(path).c_str(), kFlags | O_CLOEXEC);
+        return opened + 1;  // 0 for a failure, as openWaiting asks
+      }) -
+      1;
   if (fd < 0) return {{}, osError("open", path, errno)};
   // The entries are read with getdents64 into a buffer of our own rather
   // than through a DIR, which would examine the descriptor three more
@@ -58,6 +59,14 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
     const ssize_t got = ::getdents64(fd, buffer.get(), kListingBuffer);
     if (got < 0) return {{}, osError("readdirent", path, errno)};
     if (got == 0) break;
+    if (entries.empty()) {
+      // Most directories are listed in one call: room for all of them.
+      std::size_t records = 0;
+      for (ssize_t at = 0; at < got; ++records) {
+        at += reinterpret_cast<const dirent64*>(buffer.get() + at)->d_reclen;
+      }
+      entries.reserve(records);
+    }
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += e->d_reclen;
@@ -69,7 +78,9 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
       if (e->d_type == DT_UNKNOWN) {
         struct stat info;
         if (::fstatat(fd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-          return {{}, osError("lstat", path + "/" + std::string(name), errno)};
+          return {{},
+                  osError("lstat", std::string(path) + "/" + std::string(name),
+                          errno)};
         }
         isDir = S_ISDIR(info.st_mode);
         isRegular = S_ISREG(info.st_mode);
