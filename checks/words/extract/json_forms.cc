@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "lang/json/reader.h"
 #include "lang/json/writer.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
@@ -168,7 +169,103 @@ std::string_view asciiWritten(char c) {
   return written[static_cast<unsigned char>(c) & 0x7F];
 }
 
+// What a one-letter escape stands for, or 0 for 'u' and any other letter.
+char escapedBy(char letter) {
+  switch (letter) {
+    case '"':
+    case '\\':
+    case '/':
+      return letter;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
+// The four hex digits at src[at, at + 4), or a value above 0xFFFF when
+// they are not hex digits.
+char32_t hex4At(std::string_view src, std::size_t at) {
+  char32_t unit = 0;
+  for (std::size_t k = at; k < at + 4; ++k) {
+    unit = unit << 4 | kHexDigitValues[static_cast<unsigned char>(src[k])];
+  }
+  return unit;
+}
+
 }  // namespace
+
+// Decodes as the reader's cursor does, a run of plain bytes at a time, and
+// compares on the way: each escape must be the writer's escape of the
+// character it stands for (for ASCII, the table asciiWritten), each byte
+// that the writer changes (< > &, a byte not part of valid UTF-8, the two
+// line separators) must not stand unescaped.
+bool appendWrittenToken(std::string_view src, std::size_t begin,
+                        std::string& out) {
+  bool written = true;
+  for (std::size_t i = begin + 1;;) {
+    const std::size_t stop =
+        findFirstStop<0, NonAscii::kStops, '"', '\\', '<', '>', '&'>(src, i);
+    out.append(src.substr(i, stop - i));
+    if (stop == src.size()) return false;  // not so in a token that was read
+    const char b = src[stop];
+    if (b == '"') return written;
+    if (b == '\\' && src.size() - stop < 3) return false;  // nor so
+    if (b == '\\' && src[stop + 1] != 'u') {
+      const char c = escapedBy(src[stop + 1]);
+      written = written && asciiWritten(c) == src.substr(stop, 2);
+      out += c;
+      i = stop + 2;
+    } else if (b == '\\') {
+      if (src.size() - stop < 7) return false;  // nor so
+      char32_t unit = hex4At(src, stop + 2);
+      i = stop + 6;
+      if (unit < 0x80) {
+        const char c = static_cast<char>(unit);
+        written = written && asciiWritten(c) == src.substr(stop, 6);
+        out += c;
+        continue;
+      }
+      // A high surrogate takes the low one right after it; a half
+      // without its partner reads as U+FFFD.
+      if (unit >= 0xD800 && unit <= 0xDBFF && src.size() - i >= 6 &&
+          src[i] == '\\' && src[i + 1] == 'u') {
+        const char32_t low = hex4At(src, i + 2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          i += 6;
+        }
+      }
+      // The writer escapes only the two line separators beyond ASCII.
+      written =
+          written && ((unit == 0x2028 && src.substr(stop, 6) == "\\u2028") ||
+                      (unit == 0x2029 && src.substr(stop, 6) == "\\u2029"));
+      appendRune(out, unit);
+    } else if (static_cast<unsigned char>(b) < 0x80) {  // < > &
+      written = false;
+      out += b;
+      i = stop + 1;
+    } else {
+      const Decoded d = decodeRune(src, stop);
+      if (d.valid) {
+        written = written && d.rune != 0x2028 && d.rune != 0x2029;
+        out.append(src.substr(stop, static_cast<std::size_t>(d.size)));
+      } else {
+        written = false;
+        out += kReplacementUtf8;
+      }
+      i = stop + static_cast<std::size_t>(d.size);
+    }
+  }
+}
 
 // Each step takes the next seven bytes, a number below 2^56 and so below
 // the prime; the last step takes what is left, the bytes past the end as
@@ -316,6 +413,20 @@ bool Forms::preparePlainAt(std::string_view s, std::size_t at, Form& form) {
   form.size = s.size() + 2;
   form.token = at;
   return true;
+}
+
+// The token ends at its first quote that no backslash escapes.
+void Forms::prepareWrittenToken(std::string_view s, std::string_view src,
+                                std::size_t at, Form& form) {
+  std::size_t end = findFirstOf<'"', '\\'>(src, at + 1);
+  while (end < src.size() && src[end] == '\\') {
+    end = findFirstOf<'"', '\\'>(src, std::min(end + 2, src.size()));
+  }
+  form = Form();
+  form.text = s;
+  form.size = end + 1 - at;
+  form.quoted = form.size == s.size() + 2;
+  form.token = at;
 }
 
 // Compares a run at a time: the bytes that the writer copies, then the one

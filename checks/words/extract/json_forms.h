@@ -31,6 +31,18 @@ std::uint64_t prependHash(const char* p, std::size_t n, std::uint64_t h);
 // a chance of about n / 7 in 2^61.
 std::uint64_t textHash(std::string_view s);
 
+// Appends the text of the JSON string token whose opening quote is at
+// `begin` of `src` to `out`, decoded as appendJsonString decodes it, and
+// returns true iff the JSON writer writes that text back exactly as the
+// token stands, escapes and all: one pass over the token both decodes it
+// and compares it with what the writer makes of it.
+// Example: the token "a\u0026b" appends a&b and gives true; the token
+//          "a\/b" appends a/b and gives false: the writer writes the slash
+//          as it is.
+// REQUIRES: the JSON reader read a string that begins at `begin` of `src`.
+bool appendWrittenToken(std::string_view src, std::size_t begin,
+                        std::string& out);
+
 // One distinct encoded form and where the search found it first.
 struct Form {
   // The form is '"' + text + '"' when `quoted`; else it is the encoded form
@@ -74,6 +86,11 @@ class Forms {
   // REQUIRES: the source holds '"' + s + '"' at `at`, and `s` no control
   // character, backslash, quote or byte beyond ASCII.
   bool preparePlainAt(std::string_view s, std::size_t at, Form& form);
+  // Prepares the form of `s` as prepareAt does, when `s` was read from the
+  // token at `at` of `src`, which the writer writes back as it stands
+  // (appendWrittenToken said so).
+  void prepareWrittenToken(std::string_view s, std::string_view src,
+                           std::size_t at, Form& form);
   // Prepares the form of `s` as prepareAt does, when `src` holds it at `at`
   // as the writer writes it, escapes and all (the token of a string that
   // the writer writes back as it was read); else returns false. The form

@@ -28,13 +28,23 @@ std::int64_t lineOf(std::string_view src, std::string_view s);
 // are: the cost grows with the size of `src` plus the sizes of the distinct
 // strings, not with their product, and the memory with the number of
 // distinct strings. The strings may repeat; each gives the same line.
-// String i whose plainTokens[i - first] is not 0 was read from a plain
-// token at its srcAt: its bytes between quotes, with no escape and no byte
-// beyond ASCII or below the space; it is then not compared with the token
-// again. REQUIRES: first <= texts.size(); plainTokens is not 0 for any other
-// string.
+// tokens[i - first], where there is one, says what is known of the token at
+// the srcAt of string i, which is then not compared with the string again
+// (below). REQUIRES: first <= texts.size(); each of `tokens` holds.
 void findLines(std::string_view src, FileTexts& texts, std::size_t first,
-               const std::vector<std::uint8_t>& plainTokens = {});
+               const std::vector<std::uint8_t>& tokens = {});
+
+// What findLines may be told of the token at a string's srcAt.
+// kPlainToken: the string was read from a plain token there: its bytes
+// between quotes, with no escape and no byte beyond ASCII or below the
+// space. kWrittenToken: the string was read from the JSON string token
+// there, which the JSON writer writes back from it as it stands.
+// kRewrittenToken: the string was read from the JSON string token there,
+// which the writer writes otherwise. kUnknownToken: nothing is known.
+inline constexpr std::uint8_t kUnknownToken = 0;
+inline constexpr std::uint8_t kPlainToken = 1;
+inline constexpr std::uint8_t kWrittenToken = 2;
+inline constexpr std::uint8_t kRewrittenToken = 3;
 
 }  // namespace words
 

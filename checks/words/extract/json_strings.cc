@@ -126,9 +126,9 @@ class Collector final : public JsonListener {
   }
 
   // Appends the kept descriptions to `out`, decoded, in the order of the
-  // file, and to `plain` whether each was a plain token. REQUIRES: the
-  // reader read the whole file without a fault.
-  void emit(FileTexts& out, std::vector<std::uint8_t>& plain);
+  // file, and to `tokens` what findLines may know of each one's token.
+  // REQUIRES: the reader read the whole file without a fault.
+  void emit(FileTexts& out, std::vector<std::uint8_t>& tokens);
 
  private:
   bool describedHere() const {
@@ -267,8 +267,8 @@ void Collector::addToIndex(Frame& f, std::size_t i) {
   f.index[at] = i - f.yieldsFrom;
 }
 
-void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& plain) {
-  plain.reserve(found_.size());
+void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& tokens) {
+  tokens.reserve(found_.size());
   std::sort(dropped_.begin(), dropped_.end());
   std::size_t nextDrop = 0;
   std::size_t droppedUntil = 0;  // found_ before it may be dropped
@@ -280,11 +280,13 @@ void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& plain) {
     if (i < droppedUntil) continue;
     const JsonString& s = found_[i];
     out.begin(0, StringSource::kJsonString, s.begin);
-    plain.push_back(s.plain ? 1 : 0);
     if (s.plain) {
       out.tail().append(src_.substr(s.begin + 1, s.end - s.begin - 2));
+      tokens.push_back(kPlainToken);
     } else {
-      appendJsonString(src_, s.begin, out.tail());
+      tokens.push_back(appendWrittenToken(src_, s.begin, out.tail())
+                           ? kWrittenToken
+                           : kRewrittenToken);
     }
   }
 }
@@ -294,13 +296,13 @@ void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& plain) {
 Error jsonStrings(std::string_view src, std::string_view /*rel*/,
                   FileTexts& out) {
   const std::size_t first = out.size();
-  std::vector<std::uint8_t> plain;
+  std::vector<std::uint8_t> tokens;
   {
     Collector collector(src);
     if (Error err = readJsonWith(src, collector)) return err;
-    collector.emit(out, plain);
+    collector.emit(out, tokens);
   }
-  findLines(src, out, first, plain);
+  findLines(src, out, first, tokens);
   return {};
 }
 

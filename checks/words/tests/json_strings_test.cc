@@ -150,6 +150,15 @@ TEST(JsonStringsTest, DescriptionsComeWithTheLineOfTheirEncodedForm) {
        {{2,
          "a\x1f"
          "b"}}},
+      {"an escaped line separator as the writer writes it",
+       "{\n\"description\": \"a\\u2028\\\"b\"}",
+       {{2, "a\u2028\"b"}}},
+      {"a raw line separator: not found",
+       "{\n\"description\": \"a\u2028b\"}",
+       {{0, "a\u2028b"}}},
+      {"an escaped letter: not found",
+       "{\n\"description\": \"\\u0061\\n\"}",
+       {{0, "a\n"}}},
       {"control in upper-case hex: not found",
        "{\n\"description\": \"a\\u001Fb\"}",
        {{0,
@@ -267,7 +276,13 @@ class RandomJson {
                                              R"("x\/y")",
                                              R"("\u001f")",
                                              R"("\u001F")",
-                                             "\"\xe2\x80\xa8\""};
+                                             "\"\xe2\x80\xa8\"",
+                                             R"("\u2028")",
+                                             R"("x\u0041")",
+                                             R"("\u003C")",
+                                             R"("\t\b\f\r\u0000")",
+                                             R"("\ud800\ud800")",
+                                             "\"\x7f\xe2\x80\xa9\""};
       out += oneOf(kStrings);
     } else if (kind == 1) {
       static const char* const kScalars[] = {"0",    "-1.5e3", "true",
