@@ -406,7 +406,7 @@ bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
 }
 
 bool Forms::preparePlainAt(std::string_view s, std::size_t at, Form& form) {
-  if (findFirstOf<'<', '>', '&'>(s, 0) != s.size()) return false;
+  if (containsAnyOf<'<', '>', '&'>(s)) return false;
   form = Form();
   form.quoted = true;
   form.text = s;

@@ -189,6 +189,23 @@ std::size_t sse2FindFirst(std::string_view s, std::size_t from) {
   return sse2FindInTail<kBelow, kNonAscii, kStops...>(s, i);
 }
 
+// Whole blocks of 16, the last one ending at the end of `s` (so it may
+// overlap the one before): no byte is looked at one by one, and there is no
+// stop to return early at.
+template <char... kStops>
+bool sse2ContainsAny(std::string_view s) {
+  if (s.size() < 16) {
+    return portableFindFirst<0, NonAscii::kPasses, kStops...>(s, 0) != s.size();
+  }
+  unsigned any = 0;
+  for (std::size_t i = 0; i + 16 < s.size(); i += 16) {
+    any |= stopMask<0, NonAscii::kPasses, kStops...>(load16(s.data() + i));
+  }
+  any |= stopMask<0, NonAscii::kPasses, kStops...>(
+      load16(s.data() + s.size() - 16));
+  return any != 0;
+}
+
 // Counts in byte lanes, each of which holds at most 255 before the lanes
 // are summed.
 inline std::size_t sse2Count(std::string_view s, char c) {
@@ -256,6 +273,18 @@ std::size_t findFirstStop(std::string_view s, std::size_t from) {
 template <char... kStops>
 std::size_t findFirstOf(std::string_view s, std::size_t from) {
   return findFirstStop<0, NonAscii::kPasses, kStops...>(s, from);
+}
+
+// Returns true iff some byte of `s` is one of `kStops`: findFirstOf for a
+// short text that seldom holds one.
+// Example: containsAnyOf<'<', '&'>("a&b") == true
+template <char... kStops>
+bool containsAnyOf(std::string_view s) {
+#if defined(__SSE2__)
+  return byte_kernels::sse2ContainsAny<kStops...>(s);
+#else
+  return findFirstOf<kStops...>(s, 0) != s.size();
+#endif
 }
 
 // Returns the offset of the first byte at or after `from` in `s` whose value

@@ -40,6 +40,8 @@ TEST(BytesTest, TheFirstStopIsFoundWhereverItStands) {
     std::function<bool(unsigned char)> stops;
     std::vector<char> stopBytes;  // each tried at every place
     bool nonAsciiPasses;
+    // Whether a text holds a stop, for the stops that containsAnyOf takes.
+    std::function<bool(std::string_view)> contains = nullptr;
   };
   const std::vector<Row> rows = {
       {"a few bytes",
@@ -47,7 +49,8 @@ TEST(BytesTest, TheFirstStopIsFoundWhereverItStands) {
        portableFindFirst<0, NonAscii::kPasses, '\'', '\\', '\n'>,
        [](unsigned char b) { return b == '\'' || b == '\\' || b == '\n'; },
        {'\'', '\\', '\n'},
-       true},
+       true,
+       containsAnyOf<'\'', '\\', '\n'>},
       {"below a bound",
        findFirstBelow<0x20>,
        portableFindFirst<0x20, NonAscii::kPasses>,
@@ -80,6 +83,10 @@ TEST(BytesTest, TheFirstStopIsFoundWhereverItStands) {
                          " " + std::to_string(from));
             EXPECT_EQ(row.search(s, from), want);
             EXPECT_EQ(row.portable(s, from), want);
+            if (row.contains) {
+              EXPECT_EQ(row.contains(std::string_view(s).substr(from)),
+                        want < s.size());
+            }
           }
         }
       }
