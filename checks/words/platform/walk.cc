@@ -53,22 +53,24 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
   // than through a DIR, which would examine the descriptor three more
   // times (fstat and two fcntl) for every directory of the walk.
   const FdCloser closer{fd};
-  auto buffer = std::make_unique_for_overwrite<char[]>(kListingBuffer);
+  // On the stack: a block of this size from the allocator, once for each
+  // directory, has it sweep its lists of small freed blocks each time.
+  alignas(dirent64) char buffer[kListingBuffer];
   std::vector<DirEntry> entries;
   for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer.get(), kListingBuffer);
+    const ssize_t got = ::getdents64(fd, buffer, kListingBuffer);
     if (got < 0) return {{}, osError("readdirent", path, errno)};
     if (got == 0) break;
     if (entries.empty()) {
       // Most directories are listed in one call: room for all of them.
       std::size_t records = 0;
       for (ssize_t at = 0; at < got; ++records) {
-        at += reinterpret_cast<const dirent64*>(buffer.get() + at)->d_reclen;
+        at += reinterpret_cast<const dirent64*>(buffer + at)->d_reclen;
       }
       entries.reserve(records);
     }
     for (ssize_t at = 0; at < got;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
       at += e->d_reclen;
       const std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
