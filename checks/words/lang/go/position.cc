@@ -49,8 +49,10 @@ GoFile::GoFile(std::string name, std::int64_t base, std::size_t size)
     : name_(std::move(name)),
       base_(base),
       size_(size),
-      lines_(std::make_unique_for_overwrite<std::size_t[]>(16)),
-      lineRoom_(16) {
+      // Room for a line in 32 bytes, about what code has: most files are
+      // scanned without growing it.
+      lines_(std::make_unique_for_overwrite<std::size_t[]>(size / 32 + 64)),
+      lineRoom_(size / 32 + 64) {
   lines_[0] = 0;
 }
 
