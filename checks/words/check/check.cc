@@ -307,7 +307,7 @@ Result<Visit> enterModuleDir(const DirEntry& entry) {
 
 Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
                                                    const std::string& cleanRoot,
-                                                   const std::string& path,
+                                                   std::string path,
                                                    const DirEntry& entry) {
   // A modules/ that is no directory (a plain file, or a link even to one)
   // holds nothing the walk would read, so every check would pass.
@@ -330,8 +330,8 @@ Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
     if (relErr) return {std::nullopt, relErr};
     rel = std::move(made);
   }
-  return {SelectedFile{path, std::move(rel), extract, entry.isRegular,
-                       entry.isLink},
+  return {SelectedFile{std::move(path), std::move(rel), extract,
+                       entry.isRegular, entry.isLink},
           {}};
 }
 

@@ -85,7 +85,7 @@ Error walkModules(std::string_view root, const SelectedFileFn& onFile);
 Result<Visit> enterModuleDir(const DirEntry& entry);
 Result<std::optional<SelectedFile>> pickModuleFile(const std::string& start,
                                                    const std::string& cleanRoot,
-                                                   const std::string& path,
+                                                   std::string path,
                                                    const DirEntry& entry);
 
 // Walks modules/ of `root`, open as `rootDir`, as walkModules does, and
@@ -107,8 +107,8 @@ Error walkModulesOnWorkers(
       [](const std::string&, const DirEntry& entry) {
         return enterModuleDir(entry);
       },
-      [&](const std::string& path, const DirEntry& entry) {
-        auto picked = pickModuleFile(start, cleanRoot, path, entry);
+      [&](std::string&& path, const DirEntry& entry) {
+        auto picked = pickModuleFile(start, cleanRoot, std::move(path), entry);
         if (picked.value) picked.value->root = &rootDir;
         return picked;
       },

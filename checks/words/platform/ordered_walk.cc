@@ -53,7 +53,7 @@ OrderedWalkCore::~OrderedWalkCore() {
 
 Error OrderedWalkCore::prepare(Node& node, const std::string& path,
                                const DirEntry& entry) {
-  auto [item, err] = pick_(path, entry);
+  auto [item, err] = pick_(std::string(path), entry);
   if (err) return err;
   node.item = std::move(item);
   return {};
@@ -89,7 +89,8 @@ void OrderedWalkCore::list(Node& dir) {
       } else {
         kind = Node::kDir;
       }
-    } else if (auto [picked, pickErr] = pick_(path, entry); pickErr) {
+    } else if (auto [picked, pickErr] = pick_(std::move(path), entry);
+               pickErr) {
       kind = Node::kFault;
       fault = pickErr;
     } else if (!picked) {
@@ -99,9 +100,8 @@ void OrderedWalkCore::list(Node& dir) {
     }
     auto child = std::make_shared<Node>();
     child->kind = kind;
-    child->key.reserve(dir.key.size() + 1);
-    child->key.assign(dir.key.begin(), dir.key.end());
-    child->key.push_back(static_cast<std::uint32_t>(dir.children.size()));
+    child->key.ofChild(dir.key,
+                       static_cast<std::uint32_t>(dir.children.size()));
     if (kind == Node::kDir) {
       // Only a directory is listed from its own paths; an entry with
       // work has them in its item.

@@ -35,7 +35,7 @@ struct WalkFns {
   using Enter =
       std::function<Result<Visit>(const std::string& path, const DirEntry&)>;
   using Pick = std::function<Result<std::unique_ptr<WalkItem>>(
-      const std::string& path, const DirEntry&)>;
+      std::string&& path, const DirEntry&)>;
   using Work = std::function<void(WalkItem& item, std::size_t worker)>;
   using Take = std::function<bool(WalkItem& item)>;
   Enter enter;
@@ -58,8 +58,9 @@ class OrderedWalk {
   using EnterFn =
       std::function<Result<Visit>(const std::string& path, const DirEntry&)>;
   // Called for every other entry (and for a start that is no directory):
-  // the work to do for it, or none; an error is a fault at its place.
-  using PickFn = std::function<Result<std::optional<J>>(const std::string& path,
+  // the work to do for it, or none; an error is a fault at its place. The
+  // path is handed over: the job may keep it.
+  using PickFn = std::function<Result<std::optional<J>>(std::string&& path,
                                                         const DirEntry&)>;
   // Does the work of one entry on worker `worker`, from 0 to threads: the
   // last is the thread that takes the results.
@@ -91,9 +92,9 @@ class OrderedWalk {
     WalkFns fns;
     fns.enter = enter_;
     fns.pick = [this](
-                   const std::string& path,
+                   std::string&& path,
                    const DirEntry& entry) -> Result<std::unique_ptr<WalkItem>> {
-      auto [job, err] = pick_(path, entry);
+      auto [job, err] = pick_(std::move(path), entry);
       if (err || !job) return {nullptr, err};
       auto item = std::make_unique<Item>();
       item->held.template emplace<0>(std::move(*job));

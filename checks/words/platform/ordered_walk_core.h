@@ -35,6 +35,7 @@
 #ifndef WORDS_PLATFORM_ORDERED_WALK_CORE_H_
 #define WORDS_PLATFORM_ORDERED_WALK_CORE_H_
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -65,11 +66,48 @@ class OrderedWalkCore {
   ~OrderedWalkCore();
 
  private:
+  // A node's place in walk order: the index of each directory on the way
+  // down from the start among its parent's children, and then its own;
+  // compared as a sequence. Held in the node itself up to a depth that
+  // most trees stay within, so that a node costs one allocation.
+  class Key {
+   public:
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Makes this the key of child `index` of the node whose key is
+    // `parent`. REQUIRES: this key is empty.
+    void ofChild(const Key& parent, std::uint32_t index) {
+      size_ = parent.size_ + 1;
+      std::uint32_t* to = inline_;
+      if (size_ > kInline) {
+        heap_ = std::make_unique_for_overwrite<std::uint32_t[]>(size_);
+        to = heap_.get();
+      }
+      std::copy(parent.begin(), parent.end(), to);
+      to[size_ - 1] = index;
+    }
+    const std::uint32_t* begin() const {
+      return size_ > kInline ? heap_.get() : inline_;
+    }
+    const std::uint32_t* end() const { return begin() + size_; }
+    bool operator<(const Key& other) const {
+      return std::lexicographical_compare(begin(), end(), other.begin(),
+                                          other.end());
+    }
+
+   private:
+    static constexpr std::uint32_t kInline = 7;
+    std::uint32_t size_ = 0;
+    std::uint32_t inline_[kInline];
+    std::unique_ptr<std::uint32_t[]> heap_;  // beyond kInline
+  };
+
   struct Node {
     enum Kind { kDir, kWork, kFault } kind = kWork;
-    std::vector<std::uint32_t> key;  // the node's place in walk order
-    std::string path;                // kDir: where it is listed
-    std::string rel;                 // kDir: the same below the root
+    Key key;           // the node's place in walk order
+    std::string path;  // kDir: where it is listed
+    std::string rel;   // kDir: the same below the root
     // kWaiting in the queue, kClaimed in a worker's batch, kRunning once a
     // thread has begun it (the taker may begin one that waits in a batch);
     // kDone is stored after the work,
@@ -109,7 +147,7 @@ class OrderedWalkCore {
     struct Run {
       std::vector<std::shared_ptr<Node>> nodes;
       std::size_t next = 0;  // the node it gives next
-      const std::vector<std::uint32_t>& key() const { return nodes[next]->key; }
+      const Key& key() const { return nodes[next]->key; }
     };
     // Moves the run at `at` down the heap to where its key belongs.
     void siftDown(std::size_t at);
