@@ -274,11 +274,21 @@ bool appendWrittenToken(std::string_view src, std::size_t begin,
 // one subtraction from it.
 std::uint64_t textHash(std::string_view s) {
   static const std::uint64_t base = makeTextBase();
+  static const std::uint64_t base2 = mulMod(base, base);
   constexpr std::uint64_t kSeven = (std::uint64_t{1} << 56) - 1;
   const auto step = [](std::uint64_t h, std::uint64_t w) {
     const Wide p = static_cast<Wide>(h) * base;  // below 2^123
     const std::uint64_t r = (static_cast<std::uint64_t>(p) & kPrime) +
                             static_cast<std::uint64_t>(p >> 61) + w;
+    return (r & kPrime) + (r >> 61);
+  };
+  // Two steps at once, h * base^2 + v * base + w, with one fold: the two
+  // products do not wait for each other.
+  const auto step2 = [](std::uint64_t h, std::uint64_t v, std::uint64_t w) {
+    const Wide p = static_cast<Wide>(h) * base2 + static_cast<Wide>(v) * base +
+                   w;  // below 2^123
+    const std::uint64_t r = (static_cast<std::uint64_t>(p) & kPrime) +
+                            static_cast<std::uint64_t>(p >> 61);
     return (r & kPrime) + (r >> 61);
   };
   const auto load = [](const char* p) {
@@ -291,6 +301,9 @@ std::uint64_t textHash(std::string_view s) {
   };
   std::uint64_t h = s.size();
   std::size_t i = 0;
+  for (; i + 15 <= s.size(); i += 14) {
+    h = step2(h, load(s.data() + i) & kSeven, load(s.data() + i + 7) & kSeven);
+  }
   for (; i + 8 <= s.size(); i += 7) h = step(h, load(s.data() + i) & kSeven);
   const std::size_t left = s.size() - i;  // from 1 to 7, or 0 when empty
   std::uint64_t w = 0;
