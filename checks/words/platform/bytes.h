@@ -207,21 +207,37 @@ bool sse2ContainsAny(std::string_view s) {
 }
 
 // Counts in byte lanes, each of which holds at most 255 before the lanes
-// are summed.
+// are summed. The last bytes, fewer than 16, are counted from one load of
+// the 16 that end the text, the ones counted already masked out.
 inline std::size_t sse2Count(std::string_view s, char c) {
+  if (s.size() < 16) return portableCount(s, c);
+  // 16 zeros, then 16 lanes of ones: from `16 - k` on, the last k lanes.
+  alignas(16) static constexpr unsigned char kLast[32] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   const __m128i needle = _mm_set1_epi8(c);
   std::size_t n = 0;
   std::size_t i = 0;
-  while (i + 16 <= s.size()) {
+  while (i < s.size()) {
     __m128i lanes = _mm_setzero_si128();
-    for (int k = 0; k < 255 && i + 16 <= s.size(); ++k, i += 16) {
+    int k = 0;
+    for (; k < 255 && i + 16 <= s.size(); ++k, i += 16) {
       lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load16(s.data() + i), needle));
+    }
+    if (k < 255 && i < s.size()) {
+      const __m128i last =
+          _mm_cmpeq_epi8(load16(s.data() + s.size() - 16), needle);
+      const __m128i fresh =
+          load16(reinterpret_cast<const char*>(kLast) + (s.size() - i));
+      lanes = _mm_sub_epi8(lanes, _mm_and_si128(last, fresh));
+      i = s.size();
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     n += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
          static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
   }
-  return n + portableCount(s.substr(i), c);
+  return n;
 }
 
 inline bool sse2IsAscii(std::string_view s) {
