@@ -103,15 +103,28 @@ class Search {
           lead != std::string_view::npos) {
         // Most blocks: each quote ends the one candidate before it.
         // Most candidates are shorter or longer than every form: they are
-        // passed over with one comparison.
-        for (; quotes != 0; quotes &= quotes - 1) {
-          const std::size_t quote =
-              block + static_cast<std::size_t>(std::countr_zero(quotes));
-          if (quote + 1 - lead - shortest_ <= sizeSpan_) {
-            tryOne(lead, quote + 1, nextKnown);
-          }
-          lead = quote;
+        // passed over with one comparison. A quote that another quote of
+        // the block stands too near before ends a candidate shorter than
+        // every form, and is not looked at at all.
+        if (quotes == 0) continue;
+        const std::size_t first =
+            block + static_cast<std::size_t>(std::countr_zero(quotes));
+        if (first + 1 - lead - shortest_ <= sizeSpan_) {
+          tryOne(lead, first + 1, nextKnown);
         }
+        for (std::uint64_t later = quotes & (quotes - 1) & ~nearQuotes(quotes);
+             later != 0; later &= later - 1) {
+          const int bit = std::countr_zero(later);
+          // The quote before it in the block; the first one is.
+          const std::uint64_t before = quotes & ((std::uint64_t{1} << bit) - 1);
+          const std::size_t a =
+              block + static_cast<std::size_t>(63 - std::countl_zero(before));
+          const std::size_t quote = block + static_cast<std::size_t>(bit);
+          if (quote + 1 - a - shortest_ <= sizeSpan_) {
+            tryOne(a, quote + 1, nextKnown);
+          }
+        }
+        lead = block + static_cast<std::size_t>(63 - std::countl_zero(quotes));
         continue;
       }
       for (; quotes != 0; quotes &= quotes - 1) {
@@ -194,6 +207,21 @@ class Search {
       e.tail = e.head;
     }
     return e;
+  }
+
+  // Marks each byte of a block that one of the block's `quotes` stands
+  // before with fewer than shortest_ - 2 bytes between them: a candidate
+  // that ends at a quote there is shorter than every form.
+  std::uint64_t nearQuotes(std::uint64_t quotes) const {
+    const std::size_t gap = shortest_ < 2 ? 0 : shortest_ - 2;
+    if (gap == 0) return 0;
+    if (gap >= 64) return ~std::uint64_t{0};
+    // Marks up to `width` bytes after each quote, doubling the width.
+    std::uint64_t near = quotes << 1;
+    std::size_t width = 1;
+    for (; 2 * width <= gap; width *= 2) near |= near << width;
+    if (width < gap) near |= near << (gap - width);
+    return near;
   }
 
   // The bit of the sketch for a candidate of `size` bytes with ends `e`.

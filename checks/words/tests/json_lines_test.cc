@@ -204,5 +204,34 @@ TEST(JsonLinesTest, OnePassAgreesWithTheSearchAloneOnRandomInput) {
   }
 }
 
+// Sources whose quotes stand far apart, searched for their long pieces
+// only: the shortest form sought is from 3 to 80 bytes long, so quotes
+// close together in a block, or across a block's edge, end candidates too
+// short for any form.
+TEST(JsonLinesTest, LongFormsAloneAreFoundWhereverTheirQuotesStand) {
+  std::mt19937 gen(9);
+  const std::string alphabet = "\"\\\n abcdefghijklmnop";
+  for (int round = 0; round < 3000; ++round) {
+    std::string src(std::uniform_int_distribution<std::size_t>(0, 400)(gen),
+                    ' ');
+    for (char& c : src) {
+      c = alphabet[std::uniform_int_distribution<std::size_t>(
+          0, alphabet.size() - 1)(gen)];
+    }
+    const std::size_t shortest =
+        std::uniform_int_distribution<std::size_t>(1, 78)(gen);
+    std::vector<std::string> strings;
+    std::size_t from = 0;
+    for (std::size_t q = src.find('"'); q != std::string::npos;
+         q = src.find('"', q + 1)) {
+      if (q - from >= shortest) strings.push_back(src.substr(from, q - from));
+      from = q + 1;
+    }
+    strings.push_back(std::string(shortest, 'a'));
+    expectSameLines(src, strings);
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
 }  // namespace words
