@@ -395,6 +395,58 @@ TEST(GoScannerTest, ComplaintsAndTheirPlaces) {
   }
 }
 
+// Runs of \xHH are taken four escapes at a time: one that breaks off at
+// any place of a group of four, or after a group or a buffer's worth,
+// leaves the value and the complaint as the escapes one by one would.
+TEST(GoScannerTest, RunsOfHexEscapesBreakOffAnywhere) {
+  const auto escapes = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      s += "\\x";
+      s += "0123456789abcdef"[(i * 7 >> 4) & 15];
+      s += "0123456789ABCDEF"[(i * 7) & 15];
+    }
+    return s;
+  };
+  struct Breaker {
+    std::string text;
+    std::string complaint;  // after "f.go:1:COL: ", COL that of its byte
+    int at;                 // that byte within `text`, or -1: no complaint
+  };
+  const std::vector<Breaker> breakers = {
+      {"\\x4g", "invalid character U+0067 'g' in escape sequence", 3},
+      {"\\xg4", "invalid character U+0067 'g' in escape sequence", 2},
+      {"\\x/0", "invalid character U+002F '/' in escape sequence", 2},
+      {"\\x:0", "invalid character U+003A ':' in escape sequence", 2},
+      {"\\x0@", "invalid character U+0040 '@' in escape sequence", 3},
+      {"\\x0G", "invalid character U+0047 'G' in escape sequence", 3},
+      {"\\x0`", "invalid character U+0060 '`' in escape sequence", 3},
+      {"\\X41", "unknown escape sequence", 1},
+      {"\\q", "unknown escape sequence", 1},
+      {"\\n", "", -1},
+      {"\\u00e9", "", -1},
+      {"z", "", -1},
+      {"\xC3\xA9", "", -1},
+      {"\\x\xff"
+       "0",
+       "invalid UTF-8 encoding", 2},
+  };
+  for (const int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 64, 65, 255, 256, 300}) {
+    for (const Breaker& b : breakers) {
+      const std::string src = "x := \"" + escapes(n) + b.text + "\\x7e\"\n";
+      SCOPED_TRACE(src);
+      const Scanned got = scanAll(src);  // the value, against unquoting
+      if (b.at < 0) {
+        EXPECT_TRUE(got.errors.empty()) << joined(got.errors);
+        continue;
+      }
+      ASSERT_FALSE(got.errors.empty());
+      EXPECT_EQ(got.errors[0], "f.go:1:" + std::to_string(7 + 4 * n + b.at) +
+                                   ": " + b.complaint);
+    }
+  }
+}
+
 TEST(GoScannerTest, LineDirectivesChangeLaterPositions) {
   struct Row {
     std::string src;

@@ -484,6 +484,77 @@ inline void appendGoHexEscapes(std::string_view run, std::string& out) {
   }
 }
 
+// Appends the bytes of the run of \xHH escapes at `from` to `out`, as
+// appendGoHexEscapes() would, and returns the run's end, as
+// goHexEscapesEnd() would: four escapes at a time where SSE2 is.
+// Example: takeGoHexEscapes("\\x41\\x42z", 0, out) appends "AB", gives 8.
+// REQUIRES: from <= s.size().
+inline std::size_t takeGoHexEscapes(std::string_view s, std::size_t from,
+                                    std::string& out) {
+  if (s.size() - from < 4 || s[from] != '\\' || s[from + 1] != 'x') {
+    return from;
+  }
+  char bytes[256];
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const auto within = [](__m128i x, char low, char high) {
+    const __m128i shifted =
+        _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(
+        shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
+  };
+  while (s.size() - from >= 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+    // Each four bytes: a backslash and an x, then two hex digits.
+    const __m128i marks = _mm_set1_epi32(0xFFFF);
+    const __m128i hex =
+        _mm_or_si128(within(v, '0', '9'),
+                     within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f'));
+    const __m128i good = _mm_or_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi32(0x785C)), marks),
+        _mm_andnot_si128(marks, hex));
+    const unsigned bad =
+        ~static_cast<unsigned>(_mm_movemask_epi8(good)) & 0xFFFF;
+    const std::size_t escapes =
+        bad == 0 ? 4 : static_cast<std::size_t>(std::countr_zero(bad)) / 4;
+    // A hex digit's value is its low half, and 9 more for a letter (bit
+    // 6); each escape's pair then makes the byte of its four.
+    const __m128i letter =
+        _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi8(1));
+    const __m128i value =
+        _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)),
+                     _mm_add_epi8(_mm_slli_epi16(letter, 3), letter));
+    const __m128i pairs = _mm_or_si128(
+        _mm_and_si128(_mm_srli_epi32(value, 12), _mm_set1_epi32(0xF0)),
+        _mm_srli_epi32(value, 24));
+    const __m128i packed =
+        _mm_packus_epi16(_mm_packs_epi32(pairs, pairs), _mm_setzero_si128());
+    if (n > sizeof bytes - 4) {
+      out.append(bytes, n);
+      n = 0;
+    }
+    const int four = _mm_cvtsi128_si32(packed);
+    std::memcpy(bytes + n, &four, 4);
+    n += escapes;
+    from += 4 * escapes;
+    if (escapes < 4) break;
+  }
+#endif
+  while (s.size() - from >= 4 && s[from] == '\\' && s[from + 1] == 'x') {
+    const unsigned byte = hexPairValue(s.data() + from + 2);
+    if (byte > 0xFF) break;
+    if (n == sizeof bytes) {
+      out.append(bytes, n);
+      n = 0;
+    }
+    bytes[n++] = static_cast<char>(byte);
+    from += 4;
+  }
+  out.append(bytes, n);
+  return from;
+}
+
 // Returns where the run of plain code (go_runs::kPlainClasses) at `from`
 // ends, which begins a token or the blanks before one: at its first byte
 // that is no plain code, or at a number literal that may be at fault (or

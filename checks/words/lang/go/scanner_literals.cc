@@ -282,9 +282,8 @@ void GoScanner::scanString(std::size_t start) {
     value_.append(src_, copied, offset_ - copied);
     // Binary data in a source is written as runs of \xHH, which cannot be
     // at fault: such a run is passed over and decoded at once.
-    if (const std::size_t end = goHexEscapesEnd(src_, offset_);
+    if (const std::size_t end = takeGoHexEscapes(src_, offset_, value_);
         end != offset_) {
-      appendGoHexEscapes(src_.substr(offset_, end - offset_), value_);
       moveTo(end);
       copied = offset_;
       continue;
