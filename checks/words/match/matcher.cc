@@ -64,6 +64,16 @@ EntryFault MatchWorker::findEvery(std::string_view s,
 
 EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
                                bool every) {
+  // Most strings hold no key at all: without entries that run with no
+  // key, such a string is done with the prefilter's one look.
+  std::size_t from = 0;
+  if (matcher_.unkeyed_.empty()) {
+    from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    if (from >= s.size()) {
+      found.clear();
+      return {};
+    }
+  }
   every_ = every;
   found_.clear();
   fault_ = {};
@@ -78,7 +88,9 @@ EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
     if (!spans.empty()) found_.push_back({u.kind, u.entry, spans[1]});
   }
   if (!fault_) {
-    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    if (!matcher_.unkeyed_.empty()) {
+      from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    }
     if (from < s.size()) scan(s, from);
   }
   std::sort(found_.begin(), found_.end(), [](const Match& a, const Match& b) {
