@@ -12,6 +12,8 @@
 
 #include "lang/go/byte_runs.h"
 #include "lang/go/scanner.h"
+#include "platform/bytes.h"
+#include "platform/unicode.h"
 #include "testing/go_tokens.h"
 #include "testing/go_unquote.h"
 
@@ -444,6 +446,61 @@ TEST(GoScannerTest, RunsOfHexEscapesBreakOffAnywhere) {
       EXPECT_EQ(got.errors[0], "f.go:1:" + std::to_string(7 + 4 * n + b.at) +
                                    ": " + b.complaint);
     }
+  }
+}
+
+// Characters beyond ASCII in literals and comments are passed over a run
+// at a time: each byte of invalid UTF-8, each NUL and each byte order mark
+// in such a run is still complained about where it stands, as a step per
+// character would.
+TEST(GoScannerTest, CharactersBeyondAsciiAreComplainedAboutOneByOne) {
+  const std::vector<std::string> pieces = {
+      "\xC3\xA9",
+      "\xE2\x82\xAC",
+      "\xF0\x9F\x98\x80",
+      "\xF4\x8F\xBF\xBF",
+      "\xEF\xBB\xBF",
+      "\xEF\xBF\xBD",
+      "\xff",
+      "\xC3",
+      "\xC1\xBF",
+      "\xE2\x82",
+      "\xF0\x9F\x98",
+      "\xED\xA0\x80",
+      "\xE0\x80\x80",
+      "\xF0\x80\x80\x80",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      std::string(1, '\0'),
+      "a",
+  };
+  const std::vector<std::pair<std::string, std::string>> around = {
+      {"x = \"", "\"\n"}, {"x = `", "`\n"}, {"// ", "\n"}, {"/* ", " */\n"}};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 3000; ++round) {
+    const auto& [before, after] = around[random() % around.size()];
+    std::string text;
+    for (int n = static_cast<int>(random() % 8); n > 0; --n) {
+      text += pieces[random() % pieces.size()];
+    }
+    // What a step per character says of the text.
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < text.size();) {
+      const Decoded d = decodeRune(text, i);
+      const std::string at =
+          "f.go:1:" + std::to_string(before.size() + i + 1) + ": ";
+      if (text[i] == '\0') {
+        want.push_back(at + "illegal NUL byte");
+      } else if (!d.valid) {
+        want.push_back(at + "invalid UTF-8 encoding");
+      } else if (d.rune == kByteOrderMarkRune) {
+        want.push_back(at + "byte order mark not at the start");
+      }
+      i += static_cast<std::size_t>(d.size);
+    }
+    const std::string src = before + text + after;
+    SCOPED_TRACE(src);
+    EXPECT_EQ(joined(scanAll(src).errors), joined(want));
   }
 }
 

@@ -457,6 +457,47 @@ template <std::uint8_t kClasses>
   }
 }
 
+// Returns the end of the run of characters beyond ASCII at `from` that are
+// valid UTF-8 and no byte order mark: what the tokenizer passes over
+// without a word in the text of a literal or a comment.
+// Example: goUtf8RunEnd("\xC3\xA9\xE2\x82\xACz", 0) gives 5.
+// REQUIRES: from <= s.size().
+inline std::size_t goUtf8RunEnd(std::string_view s, std::size_t from) {
+  const auto byte = [&s](std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+  };
+  while (from < s.size()) {
+    const unsigned char b0 = byte(from);
+    std::size_t size = 2;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b0 < 0xC2) break;                   // ASCII, or no first byte
+    if (b0 >= 0xE0) {
+      if (b0 <= 0xEF) {
+        size = 3;
+        if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+        if (b0 == 0xED) high = 0x9F;  // no surrogate halves
+      } else if (b0 <= 0xF4) {
+        size = 4;
+        if (b0 == 0xF0) low = 0x90;   // no overlong forms
+        if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+      } else {
+        break;
+      }
+    }
+    if (s.size() - from < size) break;
+    const unsigned char b1 = byte(from + 1);
+    if (b1 < low || b1 > high) break;
+    if (size >= 3) {
+      const unsigned char b2 = byte(from + 2);
+      if ((b2 & 0xC0) != 0x80) break;
+      if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) break;  // U+FEFF
+      if (size == 4 && (byte(from + 3) & 0xC0) != 0x80) break;
+    }
+    from += size;
+  }
+  return from;
+}
+
 // Returns the end of the run of \xHH escapes (two hex digits each) at
 // `from`, or `from` when none begins there.
 // Example: goHexEscapesEnd("\\x1f\\x8bz", 0) gives 8.

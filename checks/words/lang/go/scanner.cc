@@ -358,7 +358,7 @@ bool GoScanner::skipComment(std::size_t start) {
     for (;;) {
       skipRun<kGoLineCommentByte>();
       if (ch_ == '\n' || ch_ == kEofChar) break;
-      next();
+      skipBeyondAscii();
     }
     std::size_t textEnd = offset_;
     if (textEnd > textStart && src_[textEnd - 1] == '\r') --textEnd;
@@ -375,6 +375,10 @@ bool GoScanner::skipComment(std::size_t start) {
   for (;;) {
     skipRun<kGoBlockCommentByte>();
     if (ch_ == kEofChar) break;
+    if (ch_ >= 0x80) {
+      skipBeyondAscii();
+      continue;
+    }
     const std::int32_t c = ch_;
     next();
     if (c == '\n') {

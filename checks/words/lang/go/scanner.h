@@ -177,8 +177,9 @@ class GoScanner {
   }
   // Makes the character at `at` the current one, as next() would coming
   // from the character before it. Plain ASCII is read here, everything else
-  // in readOther(). REQUIRES: the characters from the current one up to
-  // `at` are ASCII, none a NUL, and their line feeds recorded.
+  // in readOther(). REQUIRES: the characters after the current one up to
+  // `at` are ASCII or valid UTF-8, none a NUL or a byte order mark, and
+  // their line feeds recorded.
   [[gnu::always_inline]] void moveTo(std::size_t at) {
     offset_ = at;
     if (at < src_.size()) {
@@ -201,6 +202,12 @@ class GoScanner {
   template <std::uint8_t kClasses>
   [[gnu::always_inline]] void skipRun() {
     if (isOfClass(ch_, kClasses)) moveTo(goRunEnd<kClasses>(src_, readOffset_));
+  }
+  // Does what next() would do while the current character is no line feed
+  // and the characters after it are beyond ASCII, valid and no byte order
+  // mark: moves past them in one go.
+  [[gnu::always_inline]] void skipBeyondAscii() {
+    moveTo(goUtf8RunEnd(src_, readOffset_));
   }
   // Returns true iff `c` is an ASCII character of one of `classes`.
   static bool isOfClass(std::int32_t c, std::uint8_t classes) {

@@ -274,7 +274,9 @@ void GoScanner::scanString(std::size_t start) {
       return;
     }
     if (c != '\\') {
-      next();  // a byte beyond ASCII or a NUL, kept as it stands
+      // A byte beyond ASCII or a NUL, kept as it stands, and the characters
+      // beyond ASCII after it.
+      skipBeyondAscii();
       continue;
     }
     if (!escaped) value_.clear();
@@ -302,6 +304,10 @@ std::string_view GoScanner::scanRawString(std::size_t start) {
     if (c == kEofChar) {
       error(start, "raw string literal not terminated");
       break;
+    }
+    if (c >= 0x80) {
+      skipBeyondAscii();
+      continue;
     }
     next();
     if (c == '`') break;
