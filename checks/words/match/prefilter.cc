@@ -240,8 +240,10 @@ std::size_t Prefilter::firstLook(std::size_t size, Pace& pace) {
   return first;
 }
 
-std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
-                                std::size_t& nextLook, Pace& pace) const {
+// resumeAt(), inlined where a string is searched.
+[[gnu::always_inline]] inline std::size_t Prefilter::resumeHere(
+    std::string_view s, std::size_t from, std::size_t& nextLook,
+    Pace& pace) const {
   const std::size_t anchor = anchors_.next(s, from);
   const std::size_t at =
       anchor == s.size() ? anchor : backFrom(s, from, anchor);
@@ -259,6 +261,11 @@ std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
     pace.gain_ = 0;
   }
   return at;
+}
+
+std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
+                                std::size_t& nextLook, Pace& pace) const {
+  return resumeHere(s, from, nextLook, pace);
 }
 
 std::size_t Prefilter::backFrom(std::string_view s, std::size_t from,
@@ -319,7 +326,7 @@ std::size_t Prefilter::firstKeyFrom(std::string_view s, Pace& pace) const {
   };
   for (std::size_t i = 0; i < s.size();) {
     if (i >= nextLook) {
-      i = resumeAt(s, i, nextLook, pace);
+      i = resumeHere(s, i, nextLook, pace);
       if (i == s.size()) return i;
       from = i;
     }

@@ -147,6 +147,8 @@ class Prefilter {
   // Returns the start of the character from which the automaton must read
   // to find the keys that the anchor at `a` may stand for, at or after
   // `from`.
+  std::size_t resumeHere(std::string_view s, std::size_t from,
+                         std::size_t& nextLook, Pace& pace) const;
   std::size_t backFrom(std::string_view s, std::size_t from,
                        std::size_t a) const;
   std::uint32_t stepSparse(std::uint32_t state, std::uint32_t c) const;

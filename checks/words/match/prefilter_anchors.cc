@@ -19,6 +19,7 @@
 #include "platform/unicode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define WORDS_PREFILTER_SSSE3 1
 #endif
@@ -275,6 +276,60 @@ template <class PairAt>
   return s.size();
 }
 
+// sieve() for thirty-two bytes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i sieve32(
+    __m256i v, __m256i low, __m256i high, __m256i upper) {
+  const __m256i byLow = _mm256_shuffle_epi8(low, v);
+  const __m256i byHigh = _mm256_shuffle_epi8(
+      high, _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F)));
+  const __m256i above = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);
+  return _mm256_or_si256(_mm256_and_si256(byLow, byHigh),
+                         _mm256_and_si256(above, upper));
+}
+
+// A table of sixteen bytes in both halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i table32(
+    const std::uint8_t* p) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(
+    const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// ssse3Sieve(), thirty-two bytes a step while thirty-three are left, and
+// then as ssse3Sieve() from there.
+template <class PairAt>
+[[gnu::target("avx2")]] std::size_t avx2Sieve(
+    std::string_view s, std::size_t from, const std::uint8_t* low0,
+    const std::uint8_t* high0, const std::uint8_t* low1,
+    const std::uint8_t* high1, std::uint8_t upper0, std::uint8_t upper1,
+    bool endsKeys, const PairAt& pairAt) {
+  std::size_t i = from;
+  if (i + 33 <= s.size()) {
+    const __m256i l0 = table32(low0), h0 = table32(high0);
+    const __m256i l1 = table32(low1), h1 = table32(high1);
+    const __m256i u0 = _mm256_set1_epi8(static_cast<char>(upper0));
+    const __m256i u1 = _mm256_set1_epi8(static_cast<char>(upper1));
+    for (; i + 33 <= s.size(); i += 32) {
+      const char* p = s.data() + i;
+      const __m256i both = _mm256_and_si256(sieve32(load32(p), l0, h0, u0),
+                                            sieve32(load32(p + 1), l1, h1, u1));
+      for (auto mask = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+               _mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
+           mask != 0; mask &= mask - 1) {
+        const std::size_t at =
+            i + static_cast<std::size_t>(std::countr_zero(mask));
+        if (pairAt(at)) return at;
+      }
+    }
+  }
+  return ssse3Sieve(s, i, low0, high0, low1, high1, upper0, upper1, endsKeys,
+                    pairAt);
+}
+
 #endif
 
 }  // namespace
@@ -282,7 +337,8 @@ template <class PairAt>
 bool PrefilterAnchors::available(Kernel kernel) {
   if (kernel == Kernel::kPortable) return true;
 #if defined(WORDS_PREFILTER_SSSE3)
-  return __builtin_cpu_supports("ssse3");
+  return kernel == Kernel::kAvx2 ? __builtin_cpu_supports("avx2") != 0
+                                 : __builtin_cpu_supports("ssse3") != 0;
 #else
   return false;
 #endif
@@ -297,6 +353,7 @@ PrefilterAnchors::PrefilterAnchors(const std::vector<std::string>& keys) {
     class_[b] = c;
   }
   if (available(Kernel::kSsse3)) kernel_ = Kernel::kSsse3;
+  if (available(Kernel::kAvx2)) kernel_ = Kernel::kAvx2;
   // Keys that share an anchor share its bucket's bits.
   std::set<std::pair<std::pair<ByteSet, ByteSet>, bool>> distinct;
   for (const std::string& key : keys) {
@@ -436,10 +493,15 @@ std::size_t PrefilterAnchors::ssse3Next(std::string_view s,
 #endif
 }
 
-std::size_t PrefilterAnchors::next(std::string_view s, std::size_t from,
-                                   Kernel kernel) const {
-  if (none_) return s.size();
-  return kernel == Kernel::kSsse3 ? ssse3Next(s, from) : portableNext(s, from);
+std::size_t PrefilterAnchors::avx2Next(std::string_view s,
+                                       std::size_t from) const {
+#if defined(WORDS_PREFILTER_SSSE3)
+  return avx2Sieve(s, from, low_[0].data(), high_[0].data(), low_[1].data(),
+                   high_[1].data(), upper_[0], upper_[1], endsKeys_,
+                   [&](std::size_t i) { return pairAt(s, i); });
+#else
+  return portableNext(s, from);
+#endif
 }
 
 }  // namespace words

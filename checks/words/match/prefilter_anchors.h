@@ -23,8 +23,9 @@ namespace words {
 class PrefilterAnchors {
  public:
   // How the pairs are looked for: one pair at a time on every machine, or
-  // sixteen bytes a step with SSSE3 on those x86 machines that have it.
-  enum class Kernel { kPortable, kSsse3 };
+  // sixteen bytes a step with SSSE3, or thirty-two with AVX2, on those x86
+  // machines that have them.
+  enum class Kernel { kPortable, kSsse3, kAvx2 };
 
   // Builds the anchors of `keys`, as Prefilter takes them (folded by
   // Prefilter::foldRune, Prefilter::kGapByte only between other bytes).
@@ -42,7 +43,18 @@ class PrefilterAnchors {
     return next(s, from, kernel_);
   }
   // The same with the kernel given. REQUIRES: available(kernel).
-  std::size_t next(std::string_view s, std::size_t from, Kernel kernel) const;
+  std::size_t next(std::string_view s, std::size_t from, Kernel kernel) const {
+    if (none_) return s.size();
+    switch (kernel) {
+      case Kernel::kAvx2:
+        return avx2Next(s, from);
+      case Kernel::kSsse3:
+        return ssse3Next(s, from);
+      case Kernel::kPortable:
+        break;
+    }
+    return portableNext(s, from);
+  }
 
   // The most bytes other than white space from a key's start to its
   // anchor's first byte, that one included.
@@ -65,6 +77,7 @@ class PrefilterAnchors {
   bool pairAt(std::string_view s, std::size_t i) const;
   std::size_t portableNext(std::string_view s, std::size_t from) const;
   std::size_t ssse3Next(std::string_view s, std::size_t from) const;
+  std::size_t avx2Next(std::string_view s, std::size_t from) const;
   // Adds the anchors of bytes first x second, then any of `third` when
   // there is one, to the checks of what follows a pair.
   void addThirds(const ByteSet& first, const ByteSet& second,

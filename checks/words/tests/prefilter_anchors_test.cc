@@ -102,10 +102,13 @@ std::string makeString(std::mt19937& rng, int pieces, int wordEvery) {
   return s;
 }
 
-TEST(PrefilterAnchorsTest, BothKernelsFindTheSamePlaces) {
-  if (!PrefilterAnchors::available(PrefilterAnchors::Kernel::kSsse3)) {
-    GTEST_SKIP() << "no SSSE3 on this machine";
+TEST(PrefilterAnchorsTest, EveryKernelFindsThePlacesOfThePortableOne) {
+  using Kernel = PrefilterAnchors::Kernel;
+  std::vector<Kernel> kernels;
+  for (const Kernel k : {Kernel::kSsse3, Kernel::kAvx2}) {
+    if (PrefilterAnchors::available(k)) kernels.push_back(k);
   }
+  if (kernels.empty()) GTEST_SKIP() << "no SSSE3 on this machine";
   std::mt19937 rng(21);
   const std::vector<std::vector<std::string>> lists = {
       keysOf(kWords),
@@ -119,9 +122,11 @@ TEST(PrefilterAnchorsTest, BothKernelsFindTheSamePlaces) {
     for (int round = 0; round < 300; ++round) {
       const std::string s = makeString(rng, round % 40, 5);
       for (std::size_t from = 0; from <= s.size(); ++from) {
-        ASSERT_EQ(anchors.next(s, from, PrefilterAnchors::Kernel::kSsse3),
-                  anchors.next(s, from, PrefilterAnchors::Kernel::kPortable))
-            << s << " from " << from;
+        for (const Kernel k : kernels) {
+          ASSERT_EQ(anchors.next(s, from, k),
+                    anchors.next(s, from, Kernel::kPortable))
+              << s << " from " << from << " kernel " << static_cast<int>(k);
+        }
       }
     }
   }
