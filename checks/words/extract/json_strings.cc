@@ -30,13 +30,17 @@ constexpr std::size_t kMaxScan = 8;
 // A member of an open object whose value gave descriptions that are still
 // kept: they are the kept ones among found_[first, end).
 struct Yield {
-  std::size_t nameAt;  // its decoded name is names_[nameAt, nameAt + size)
+  // Its decoded name: src_[nameAt, nameAt + nameSize) when the name is a
+  // plain token, which decodes to the bytes between its quotes; else
+  // names_[nameAt, nameAt + nameSize).
+  std::size_t nameAt;
   std::size_t nameSize;
   std::size_t first;
   std::size_t end;
   std::size_t kept;
   std::size_t droppedAt;    // dropped_.size() when the member began
   bool superseded = false;  // a later member of the same name came
+  bool nameInSource = false;
 };
 
 // An object or array that is open.
@@ -143,7 +147,8 @@ class Collector final : public JsonListener {
     return scratch_;
   }
   std::string_view nameOf(const Yield& y) const {
-    return std::string_view(names_).substr(y.nameAt, y.nameSize);
+    return (y.nameInSource ? src_ : std::string_view(names_))
+        .substr(y.nameAt, y.nameSize);
   }
   // Ends the member being read, if any: only a member's own descriptions
   // can have been dropped while it was read, so the change in kept_ counts
@@ -174,10 +179,16 @@ class Collector final : public JsonListener {
 // descriptions that are still kept.
 void Collector::keep(Frame& f) {
   const std::size_t kept = kept_ - f.keptBefore;
-  const std::string_view n = decoded(f.member);
-  yields_.push_back({names_.size(), n.size(), f.memberFirst, found_.size(),
-                     kept, f.droppedBefore});
-  names_.append(n);
+  const JsonString& m = f.member;
+  if (m.plain) {
+    yields_.push_back({m.begin + 1, m.end - m.begin - 2, f.memberFirst,
+                       found_.size(), kept, f.droppedBefore, false, true});
+  } else {
+    const std::string_view n = decoded(m);
+    yields_.push_back({names_.size(), n.size(), f.memberFirst, found_.size(),
+                       kept, f.droppedBefore});
+    names_.append(n);
+  }
   addToIndex(f, yields_.size() - 1);
 }
 
@@ -223,12 +234,13 @@ void Collector::compact(Frame& f) {
   for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
     Yield y = yields_[i];
     if (y.superseded) continue;
+    yields_[kept++] = y;
+    if (y.nameInSource) continue;
     std::copy_n(names_.begin() + static_cast<std::ptrdiff_t>(y.nameAt),
                 y.nameSize,
                 names_.begin() + static_cast<std::ptrdiff_t>(nameAt));
-    y.nameAt = nameAt;
+    yields_[kept - 1].nameAt = nameAt;
     nameAt += y.nameSize;
-    yields_[kept++] = y;
   }
   yields_.resize(kept);
   names_.resize(nameAt);
