@@ -71,6 +71,7 @@ class Search {
     }
     shortest_ = left_ == 0 ? 0 : shortest;
     sizeSpan_ = longest - shortest_;
+    planNearQuotes();
   }
 
   // Notes that form `f` stands at `at`, as its own token does, so that the
@@ -211,17 +212,27 @@ class Search {
 
   // Marks each byte of a block that one of the block's `quotes` stands
   // before with fewer than shortest_ - 2 bytes between them: a candidate
-  // that ends at a quote there is shorter than every form.
+  // that ends at a quote there is shorter than every form. The marks are
+  // spread over up to that many bytes after each quote by the shifts of
+  // nearShifts_, each doubling what the marks cover, the last one short.
   std::uint64_t nearQuotes(std::uint64_t quotes) const {
-    const std::size_t gap = shortest_ < 2 ? 0 : shortest_ - 2;
-    if (gap == 0) return 0;
-    if (gap >= 64) return ~std::uint64_t{0};
-    // Marks up to `width` bytes after each quote, doubling the width.
+    if (!nearAny_) return 0;
     std::uint64_t near = quotes << 1;
-    std::size_t width = 1;
-    for (; 2 * width <= gap; width *= 2) near |= near << width;
-    if (width < gap) near |= near << (gap - width);
-    return near;
+    for (const unsigned shift : nearShifts_) near |= near << shift;
+    return near | nearAll_;
+  }
+  void planNearQuotes() {
+    const std::size_t gap = shortest_ < 2 ? 0 : shortest_ - 2;
+    nearAny_ = gap > 0;
+    nearAll_ = gap >= 64 ? ~std::uint64_t{0} : 0;
+    std::size_t width = 1;  // the bytes after a quote that are marked
+    std::size_t k = 0;
+    for (; gap < 64 && 2 * width <= gap; width *= 2) {
+      nearShifts_[k++] = static_cast<unsigned>(width);
+    }
+    if (gap < 64 && width < gap) {
+      nearShifts_[k] = static_cast<unsigned>(gap - width);
+    }
   }
 
   // The bit of the sketch for a candidate of `size` bytes with ends `e`.
@@ -308,6 +319,10 @@ class Search {
   // The sizes of the forms sought lie in [shortest_, shortest_ + sizeSpan_].
   std::size_t shortest_ = 0;
   std::size_t sizeSpan_ = 0;
+  // How nearQuotes marks the quotes too near: shifts of 0 change nothing.
+  bool nearAny_ = false;
+  std::uint64_t nearAll_ = 0;
+  unsigned nearShifts_[6] = {};
   // A filter of the forms by size and ends: a candidate whose bit is clear
   // is no form, and is not hashed.
   std::vector<std::uint64_t> sketch_;
