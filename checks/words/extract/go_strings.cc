@@ -61,7 +61,7 @@ void forEachLiteral(GoScanner& scanner, const GoFile& file,
     return PieceForm::kAsWritten;
   }
   value.append(unquoted);
-  return src.substr(at, 1) == "`" ? PieceForm::kGoRaw : PieceForm::kGoQuoted;
+  return src[at] == '`' ? PieceForm::kGoRaw : PieceForm::kGoQuoted;
 }
 
 }  // namespace

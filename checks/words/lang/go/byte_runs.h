@@ -260,6 +260,13 @@ inline std::size_t plainStop(std::string_view s, std::size_t from,
   return at;
 }
 
+// Returns true iff the text of `s` from `at` on begins as a line
+// directive's does, with "line ".
+// REQUIRES: at <= s.size().
+inline bool beginsLineDirective(std::string_view s, std::size_t at) {
+  return s.size() - at >= 5 && std::memcmp(s.data() + at, "line ", 5) == 0;
+}
+
 // Returns true iff a line comment's text that plain code passes over ends
 // at byte `at` of `s`: at the end of the text, at a line feed, or at a NUL
 // or a byte beyond ASCII, about which the tokenizer has more to say.
@@ -355,7 +362,7 @@ inline std::size_t plainEndBy(std::string_view s, std::size_t from,
           asked &= asked - 1;  // a division
           continue;
         }
-        if (after == '/' && !s.substr(stop + 2).starts_with("line ")) {
+        if (after == '/' && !beginsLineDirective(s, stop + 2)) {
           // Where the comment ends: at its first line feed, NUL or byte
           // beyond ASCII, in the block or after it.
           std::uint64_t ends = (m.lineFeed | m.control) & fromBit(bit + 2);

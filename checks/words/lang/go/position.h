@@ -66,7 +66,7 @@ class GoFile {
   // in one go, without a check per line.
   void addLineFeeds(std::size_t base, std::uint64_t lineFeeds) {
     if (lineFeeds == 0) return;
-    if (base < lines_[lineCount_ - 1] || size_ < 64 || base > size_ - 64) {
+    if (base < lines_[lineCount_ - 1] || base + 64 > size_) {
       for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
         addLine(base + static_cast<std::size_t>(std::countr_zero(lineFeeds)) +
                 1);

@@ -142,12 +142,11 @@ inline bool GoScanner::skipPlainCode() {
     // What stands before the first token says whether a line end inserts
     // a semicolon; what comes after it makes no difference.
     for (; !token && at < src_.size(); ++at) {
-      const char c = src_[at];
+      const auto c = static_cast<unsigned char>(src_[at]);
+      if ((go_runs::kPlainClasses[c] & go_runs::kSpace) == 0) break;
       if (c == '\n') {
         lineFeed = true;
         file_->addLine(at + 1);
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        break;
       }
     }
     // A run that stops where it begins (a quote after blanks) is told
@@ -165,7 +164,7 @@ inline bool GoScanner::skipPlainCode() {
     if (at == src_.size()) break;
     if (src_[at] != '/') break;
     if (at + 1 < src_.size() && src_[at + 1] == '/') {
-      if (src_.substr(at + 2).starts_with("line ")) break;
+      if (go_runs::beginsLineDirective(src_, at + 2)) break;
       const std::size_t lineEnd =
           findFirstStop<1, NonAscii::kStops, '\n'>(src_, at + 2);
       if (lineEnd < src_.size() && src_[lineEnd] != '\n') break;
@@ -198,7 +197,8 @@ GoToken GoScanner::scanStringOrAdd(bool& skipped) {
       // bytes between the quotes, as scanString() would find.
       const std::size_t end = goRunEnd<kGoStringByte>(src_, start + 1);
       if (end < src_.size() && src_[end] == '"') {
-        stringValue_ = src_.substr(start + 1, end - start - 1);
+        stringValue_ =
+            std::string_view(src_.data() + start + 1, end - start - 1);
         stringValueOk_ = true;
         moveTo(end + 1);
         return token(start, GoTokenKind::kString);

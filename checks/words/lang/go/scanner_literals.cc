@@ -268,7 +268,7 @@ void GoScanner::scanString(std::size_t start) {
         value_.append(src_, copied, offset_ - copied);
         stringValue_ = value_;
       } else {
-        stringValue_ = src_.substr(copied, offset_ - copied);
+        stringValue_ = std::string_view(src_.data() + copied, offset_ - copied);
       }
       next();
       return;
