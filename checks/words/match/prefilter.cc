@@ -21,13 +21,6 @@ namespace {
 // Table rows, at most: beyond them, states are stored by their children.
 constexpr std::size_t kDenseBytes = std::size_t{4} << 20;
 
-// A look ahead costs about what reading this many bytes costs. When the
-// last looks, so many, gained nothing, a search reads on this many bytes
-// before it looks again.
-constexpr std::ptrdiff_t kLookCost = 16;
-constexpr std::size_t kLooksJudged = 64;
-constexpr std::size_t kQuietBytes = std::size_t{64} << 10;
-
 }  // namespace
 
 namespace {
@@ -240,29 +233,6 @@ std::size_t Prefilter::firstLook(std::size_t size, Pace& pace) {
   return first;
 }
 
-// resumeAt(), inlined where a string is searched.
-[[gnu::always_inline]] inline std::size_t Prefilter::resumeHere(
-    std::string_view s, std::size_t from, std::size_t& nextLook,
-    Pace& pace) const {
-  const std::size_t anchor = anchors_.next(s, from);
-  const std::size_t at =
-      anchor == s.size() ? anchor : backFrom(s, from, anchor);
-  // What the look gained: the bytes it skipped, less those that the
-  // automaton reads up to the anchor and what a look costs.
-  pace.gain_ += static_cast<std::ptrdiff_t>(at - from) -
-                static_cast<std::ptrdiff_t>(anchor - at) - kLookCost;
-  nextLook = anchor + 1;
-  if (++pace.looks_ == kLooksJudged) {
-    if (pace.gain_ < 0) {
-      nextLook += kQuietBytes;
-      pace.quiet_ = nextLook > s.size() ? nextLook - s.size() : 0;
-    }
-    pace.looks_ = 0;
-    pace.gain_ = 0;
-  }
-  return at;
-}
-
 std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
                                 std::size_t& nextLook, Pace& pace) const {
   return resumeHere(s, from, nextLook, pace);
@@ -303,8 +273,9 @@ std::size_t Prefilter::charBefore(std::string_view s, std::size_t at) {
   return at - 1;  // a byte that is not valid UTF-8
 }
 
-std::size_t Prefilter::firstKeyFrom(std::string_view s, Pace& pace) const {
-  if (keyStates_.empty()) return s.size();
+std::size_t Prefilter::firstKeyAfter(std::string_view s,
+                                     std::size_t firstAnchor,
+                                     Pace& pace) const {
   std::uint32_t state = kStart;
   // Where the automaton last began afresh: no key begun before it is open.
   std::size_t from = 0;
@@ -326,7 +297,12 @@ std::size_t Prefilter::firstKeyFrom(std::string_view s, Pace& pace) const {
   };
   for (std::size_t i = 0; i < s.size();) {
     if (i >= nextLook) {
-      i = resumeHere(s, i, nextLook, pace);
+      if (firstAnchor != kNotLooked) {
+        i = lookedAt(s, i, firstAnchor, nextLook, pace);
+        firstAnchor = kNotLooked;
+      } else {
+        i = resumeHere(s, i, nextLook, pace);
+      }
       if (i == s.size()) return i;
       from = i;
     }

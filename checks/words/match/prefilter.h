@@ -138,7 +138,16 @@ class Prefilter {
   // are not valid UTF-8 as U+FFFD): a character's start at or before the
   // first key's, with no key ending before it. Returns s.size() when no key
   // stands in `s`.
-  std::size_t firstKeyFrom(std::string_view s, Pace& pace) const;
+  std::size_t firstKeyFrom(std::string_view s, Pace& pace) const {
+    if (keyStates_.empty()) return s.size();
+    // Most strings hold no anchor at all, which the first look tells.
+    if (pace.quiet_ != 0 || s.empty())
+      return firstKeyAfter(s, kNotLooked, pace);
+    const std::size_t anchor = anchors_.next(s, 0);
+    if (anchor != s.size()) return firstKeyAfter(s, anchor, pace);
+    std::size_t nextLook;
+    return lookedAt(s, 0, anchor, nextLook, pace);
+  }
 
   // Returns the automaton's memory in bytes.
   std::size_t memoryBytes() const;
@@ -148,7 +157,39 @@ class Prefilter {
   // to find the keys that the anchor at `a` may stand for, at or after
   // `from`.
   std::size_t resumeHere(std::string_view s, std::size_t from,
-                         std::size_t& nextLook, Pace& pace) const;
+                         std::size_t& nextLook, Pace& pace) const {
+    return lookedAt(s, from, anchors_.next(s, from), nextLook, pace);
+  }
+  // resumeAt() once its look has found `anchor` (or s.size()).
+  std::size_t lookedAt(std::string_view s, std::size_t from, std::size_t anchor,
+                       std::size_t& nextLook, Pace& pace) const {
+    const std::size_t at =
+        anchor == s.size() ? anchor : backFrom(s, from, anchor);
+    // What the look gained: the bytes it skipped, less those that the
+    // automaton reads up to the anchor and what a look costs.
+    pace.gain_ += static_cast<std::ptrdiff_t>(at - from) -
+                  static_cast<std::ptrdiff_t>(anchor - at) - kLookCost;
+    nextLook = anchor + 1;
+    if (++pace.looks_ == kLooksJudged) {
+      if (pace.gain_ < 0) {
+        nextLook += kQuietBytes;
+        pace.quiet_ = nextLook > s.size() ? nextLook - s.size() : 0;
+      }
+      pace.looks_ = 0;
+      pace.gain_ = 0;
+    }
+    return at;
+  }
+  // firstKeyFrom() with the first look's anchor found, or kNotLooked.
+  static constexpr std::size_t kNotLooked = SIZE_MAX;
+  std::size_t firstKeyAfter(std::string_view s, std::size_t firstAnchor,
+                            Pace& pace) const;
+  // A look ahead costs about what reading this many bytes costs. When the
+  // last looks, so many, gained nothing, a search reads on this many bytes
+  // before it looks again.
+  static constexpr std::ptrdiff_t kLookCost = 16;
+  static constexpr std::size_t kLooksJudged = 64;
+  static constexpr std::size_t kQuietBytes = std::size_t{64} << 10;
   std::size_t backFrom(std::string_view s, std::size_t from,
                        std::size_t a) const;
   std::uint32_t stepSparse(std::uint32_t state, std::uint32_t c) const;

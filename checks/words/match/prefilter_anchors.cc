@@ -24,6 +24,14 @@
 #define WORDS_PREFILTER_SSSE3 1
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WORDS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORDS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace words {
 
 namespace {
@@ -299,8 +307,34 @@ template <class PairAt>
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// ssse3Sieve(), thirty-two bytes a step while thirty-three are left, and
-// then as ssse3Sieve() from there.
+// passes() for the thirty-two bytes from `p`.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t passes32(
+    const char* p, __m256i l0, __m256i h0, __m256i u0, __m256i l1, __m256i h1,
+    __m256i u1) {
+  const __m256i both = _mm256_and_si256(sieve32(load32(p), l0, h0, u0),
+                                        sieve32(load32(p + 1), l1, h1, u1));
+  return ~static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
+}
+
+// Whether the thirty-three bytes from `p` may be read though the string
+// ends before them: they stand in one page, which is readable as a whole
+// when its first byte is. The bytes past the string's end are masked off
+// before anything is decided on them. Not under AddressSanitizer, which
+// would report the read.
+inline bool mayReadPast(const char* p) {
+#if defined(WORDS_ADDRESS_SANITIZER)
+  (void)p;
+  return false;
+#else
+  constexpr std::uintptr_t kPage = 4096;
+  return (reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 33;
+#endif
+}
+
+// ssse3Sieve(), thirty-two bytes a step: while thirty-three are left, then
+// the rest in one step where it may be read past its end, else as
+// ssse3Sieve() from there.
 template <class PairAt>
 [[gnu::target("avx2")]] std::size_t avx2Sieve(
     std::string_view s, std::size_t from, const std::uint8_t* low0,
@@ -308,26 +342,36 @@ template <class PairAt>
     const std::uint8_t* high1, std::uint8_t upper0, std::uint8_t upper1,
     bool endsKeys, const PairAt& pairAt) {
   std::size_t i = from;
-  if (i + 33 <= s.size()) {
-    const __m256i l0 = table32(low0), h0 = table32(high0);
-    const __m256i l1 = table32(low1), h1 = table32(high1);
-    const __m256i u0 = _mm256_set1_epi8(static_cast<char>(upper0));
-    const __m256i u1 = _mm256_set1_epi8(static_cast<char>(upper1));
-    for (; i + 33 <= s.size(); i += 32) {
-      const char* p = s.data() + i;
-      const __m256i both = _mm256_and_si256(sieve32(load32(p), l0, h0, u0),
-                                            sieve32(load32(p + 1), l1, h1, u1));
-      for (auto mask = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-               _mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
-           mask != 0; mask &= mask - 1) {
-        const std::size_t at =
-            i + static_cast<std::size_t>(std::countr_zero(mask));
-        if (pairAt(at)) return at;
-      }
+  if (s.size() - i < 2 || (s.size() - i <= 32 && !mayReadPast(s.data() + i))) {
+    return ssse3Sieve(s, i, low0, high0, low1, high1, upper0, upper1, endsKeys,
+                      pairAt);
+  }
+  const __m256i l0 = table32(low0), h0 = table32(high0);
+  const __m256i l1 = table32(low1), h1 = table32(high1);
+  const __m256i u0 = _mm256_set1_epi8(static_cast<char>(upper0));
+  const __m256i u1 = _mm256_set1_epi8(static_cast<char>(upper1));
+
+  for (; i + 33 <= s.size(); i += 32) {
+    for (std::uint32_t mask = passes32(s.data() + i, l0, h0, u0, l1, h1, u1);
+         mask != 0; mask &= mask - 1) {
+      const std::size_t at =
+          i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (pairAt(at)) return at;
     }
   }
-  return ssse3Sieve(s, i, low0, high0, low1, high1, upper0, upper1, endsKeys,
-                    pairAt);
+  const std::size_t left = s.size() - i;  // at most 32
+  if (left < 2 || !mayReadPast(s.data() + i)) {
+    return ssse3Sieve(s, i, low0, high0, low1, high1, upper0, upper1, endsKeys,
+                      pairAt);
+  }
+  // The pairs that the string holds whole, and then its last byte.
+  for (std::uint32_t mask = passes32(s.data() + i, l0, h0, u0, l1, h1, u1) &
+                            ((std::uint32_t{1} << (left - 1)) - 1);
+       mask != 0; mask &= mask - 1) {
+    const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (pairAt(at)) return at;
+  }
+  return endsKeys && pairAt(s.size() - 1) ? s.size() - 1 : s.size();
 }
 
 #endif
