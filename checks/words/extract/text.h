@@ -203,7 +203,10 @@ class FileTexts {
   };
 
   static bool fits(std::int64_t line, std::size_t srcAt) {
-    return line >= INT32_MIN && line <= INT32_MAX && srcAt <= UINT32_MAX;
+    // INT32_MIN <= line <= INT32_MAX and srcAt <= UINT32_MAX, in one test.
+    const std::uint64_t shifted =
+        static_cast<std::uint64_t>(line) + (std::uint64_t{1} << 31);
+    return ((shifted | srcAt) >> 32) == 0;
   }
   // Gives each string that has no line and offset in wide_ those of its
   // entry there.

@@ -125,7 +125,15 @@ TEST(FileTextsTest, EveryLineAndOffsetComesBackWhateverItsWidth) {
   constexpr std::int64_t kWideLine = std::int64_t{1} << 40;
   constexpr std::size_t kWideAt = std::size_t{1} << 33;
   const std::vector<Row> rows = {
-      {"all narrow", {{1, 0}, {-1, 7}, {INT32_MAX, UINT32_MAX}}, 5},
+      {"all narrow",
+       {{1, 0}, {-1, 7}, {INT32_MAX, UINT32_MAX}, {INT32_MIN, 3}},
+       5},
+      {"a line just above the narrow range",
+       {{1, 0}, {std::int64_t{INT32_MAX} + 1, 6}},
+       4},
+      {"an offset just above the narrow range",
+       {{1, 0}, {2, std::size_t{UINT32_MAX} + 1}},
+       4},
       {"a wide line between narrow ones",
        {{1, 10}, {kWideLine, 20}, {3, 30}},
        2},
