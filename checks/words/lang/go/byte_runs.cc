@@ -74,22 +74,38 @@ constexpr Lanes kStopLow = twice(kStopByLow);
 constexpr Lanes kStopHigh = twice(kStopByHigh);
 constexpr Lanes kNameLow = twice(kNameByLow);
 constexpr Lanes kNameHigh = twice(kNameByHigh);
-constexpr Lanes kNibble = all(0x0F);
-constexpr Lanes kStops = all(kStopBits);
-constexpr Lanes kLineFeeds = all('\n');
-constexpr Lanes kControls = all(3);
+
+// The vectors of one byte, each in all its lanes.
+struct alignas(32) Splats {
+  Lanes nibble = all(0x0F);
+  Lanes stops = all(kStopBits);
+  Lanes lineFeeds = all('\n');
+  Lanes controls = all(3);
+  Lanes points = all('.');
+  Lanes zeros = all('0');
+  Lanes fold = all(0x20);
+  Lanes xs = all('x');
+  // After folding and adding letterShift, a-f are the bytes from -128
+  // below letterBound.
+  Lanes letterShift = all(0x80 - 'a');
+  Lanes letterBound = all(0x80 + 6);
+};
+constexpr Splats kSplats;
 
 [[gnu::target("avx2")]] inline __m256i table(const Lanes& t) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.bytes.data()));
 }
 
-// A vector of one byte, loaded.
-[[gnu::target("avx2")]] inline __m256i splat(const Lanes& t) {
-  __m256i v = table(t);
-  // NOTE: opaque to the compiler, which would otherwise make the vector
-  // anew from an immediate at each use: three instructions for a load.
-  asm("" : "+x"(v));
-  return v;
+// The vectors of one byte, in memory.
+// NOTE: reached through a pointer opaque to the compiler, which would
+// otherwise make each vector anew from an immediate (three instructions for
+// a load) and keep them all on the stack from the start of every call. So
+// they are loaded where they are used, most as an operand of the
+// instruction that uses them.
+[[gnu::target("avx2")]] inline const Splats& splats() {
+  const Splats* s = &kSplats;
+  asm("" : "+r"(s));
+  return *s;
 }
 
 struct Avx2Tables {
@@ -100,8 +116,9 @@ struct Avx2Tables {
     const Avx2Tables& t, const char* p, std::uint32_t& stop,
     std::uint32_t& digit, std::uint32_t& name, std::uint32_t& lineFeed,
     std::uint32_t& control) {
+  const Splats& c = splats();
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i nibble = splat(kNibble);
+  const __m256i nibble = table(c.nibble);
   const __m256i low = _mm256_and_si256(v, nibble);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
   const __m256i stops = _mm256_and_si256(_mm256_shuffle_epi8(t.stopLow, low),
@@ -110,14 +127,14 @@ struct Avx2Tables {
                                          _mm256_shuffle_epi8(t.nameHigh, high));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i plain =
-      _mm256_cmpeq_epi8(_mm256_and_si256(stops, splat(kStops)), zero);
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(c.stops)), zero);
   stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(plain));
   lineFeed = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, splat(kLineFeeds))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, table(c.lineFeeds))));
   digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
   // Bits 0 and 1 of the stops: controls and bytes beyond ASCII.
   control = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_and_si256(stops, splat(kControls)), zero)));
+      _mm256_cmpeq_epi8(_mm256_and_si256(stops, table(c.controls)), zero)));
   name = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(names, zero)));
 }
@@ -141,26 +158,18 @@ struct Avx2Tables {
              << 32;
 }
 
-constexpr Lanes kPoints = all('.');
-constexpr Lanes kZeros = all('0');
-constexpr Lanes kFold = all(0x20);
-constexpr Lanes kXs = all('x');
-// After folding and adding kLetterShift, a-f are the bytes from -128
-// below kLetterBound.
-constexpr Lanes kLetterShift = all(0x80 - 'a');
-constexpr Lanes kLetterBound = all(0x80 + 6);
-
 [[gnu::target("avx2")]] inline NumberMasks avx2Numbers(const char* p) {
   __m256i point[2], zero[2], hex[2], x[2];  // hex: the letters only
+  const Splats& c = splats();
   for (int k = 0; k < 2; ++k) {
     const __m256i v =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-    const __m256i folded = _mm256_or_si256(v, splat(kFold));
-    point[k] = _mm256_cmpeq_epi8(v, splat(kPoints));
-    zero[k] = _mm256_cmpeq_epi8(v, splat(kZeros));
-    x[k] = _mm256_cmpeq_epi8(folded, splat(kXs));
-    hex[k] = _mm256_cmpgt_epi8(splat(kLetterBound),
-                               _mm256_add_epi8(folded, splat(kLetterShift)));
+    const __m256i folded = _mm256_or_si256(v, table(c.fold));
+    point[k] = _mm256_cmpeq_epi8(v, table(c.points));
+    zero[k] = _mm256_cmpeq_epi8(v, table(c.zeros));
+    x[k] = _mm256_cmpeq_epi8(folded, table(c.xs));
+    hex[k] = _mm256_cmpgt_epi8(table(c.letterBound),
+                               _mm256_add_epi8(folded, table(c.letterShift)));
   }
   return {avx2Bits(point[0], point[1]), avx2Bits(zero[0], zero[1]),
           avx2Bits(hex[0], hex[1]), avx2Bits(x[0], x[1])};
