@@ -138,13 +138,18 @@ class FileTexts {
 
   // Begins a new string on `line`, written in the source as `source` says
   // from byte `srcAt` on; what is appended next is its value.
-  void begin(std::int64_t line, StringSource source, std::size_t srcAt) {
+  // NOTE: once for every string of a file: inlined into the extractors,
+  // with what is rare (more room, a wide line or offset) out of line.
+  [[gnu::always_inline]] void begin(std::int64_t line, StringSource source,
+                                    std::size_t srcAt) {
+    if (entries_.size() == entries_.capacity() || !wide_.empty() ||
+        !fits(line, srcAt)) {
+      beginRarely(line, source, srcAt);
+      return;
+    }
     entries_.push_back({values_.size(), static_cast<std::uint64_t>(source),
                         static_cast<std::int32_t>(line),
                         static_cast<std::uint32_t>(srcAt)});
-    if (wide_.empty() && fits(line, srcAt)) return;
-    widen();
-    wide_.back() = {line, srcAt};
   }
   // Begins a new string on `line` whose source is not known.
   void begin(std::int64_t line) { begin(line, StringSource::kNotKnown, 0); }
@@ -202,6 +207,15 @@ class FileTexts {
     std::size_t srcAt;
   };
 
+  [[gnu::noinline]] void beginRarely(std::int64_t line, StringSource source,
+                                     std::size_t srcAt) {
+    entries_.push_back({values_.size(), static_cast<std::uint64_t>(source),
+                        static_cast<std::int32_t>(line),
+                        static_cast<std::uint32_t>(srcAt)});
+    if (wide_.empty() && fits(line, srcAt)) return;
+    widen();
+    wide_.back() = {line, srcAt};
+  }
   static bool fits(std::int64_t line, std::size_t srcAt) {
     // INT32_MIN <= line <= INT32_MAX and srcAt <= UINT32_MAX, in one test.
     const std::uint64_t shifted =
