@@ -428,17 +428,12 @@ bool Forms::preparePlainAt(std::string_view s, std::size_t at, Form& form) {
   return true;
 }
 
-// The token ends at its first quote that no backslash escapes.
-void Forms::prepareWrittenToken(std::string_view s, std::string_view src,
-                                std::size_t at, Form& form) {
-  std::size_t end = findFirstOf<'"', '\\'>(src, at + 1);
-  while (end < src.size() && src[end] == '\\') {
-    end = findFirstOf<'"', '\\'>(src, std::min(end + 2, src.size()));
-  }
+void Forms::prepareWrittenToken(std::string_view s, std::size_t at,
+                                std::size_t size, Form& form) {
   form = Form();
   form.text = s;
-  form.size = end + 1 - at;
-  form.quoted = form.size == s.size() + 2;
+  form.size = size;
+  form.quoted = size == s.size() + 2;
   form.token = at;
 }
 

@@ -87,10 +87,10 @@ class Forms {
   // character, backslash, quote or byte beyond ASCII.
   bool preparePlainAt(std::string_view s, std::size_t at, Form& form);
   // Prepares the form of `s` as prepareAt does, when `s` was read from the
-  // token at `at` of `src`, which the writer writes back as it stands
-  // (appendWrittenToken said so).
-  void prepareWrittenToken(std::string_view s, std::string_view src,
-                           std::size_t at, Form& form);
+  // token of `size` bytes at `at`, which the writer writes back as it
+  // stands (appendWrittenToken said so).
+  void prepareWrittenToken(std::string_view s, std::size_t at, std::size_t size,
+                           Form& form);
   // Prepares the form of `s` as prepareAt does, when `src` holds it at `at`
   // as the writer writes it, escapes and all (the token of a string that
   // the writer writes back as it was read); else returns false. The form

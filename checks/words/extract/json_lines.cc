@@ -380,7 +380,7 @@ std::int64_t lineOf(std::string_view src, std::string_view s) {
 }
 
 void findLines(std::string_view src, FileTexts& texts, std::size_t first,
-               const std::vector<std::uint8_t>& tokens) {
+               const std::vector<TokenSeen>& tokens) {
   Forms forms;
   std::vector<std::size_t> formOf;
   formOf.reserve(texts.size() - first);
@@ -393,15 +393,15 @@ void findLines(std::string_view src, FileTexts& texts, std::size_t first,
   for (std::size_t i = first; i < texts.size(); ++i) {
     const std::string_view s = texts.s(i);
     Form form;
-    const std::uint8_t token =
-        i - first < tokens.size() ? tokens[i - first] : kUnknownToken;
-    if (token == kWrittenToken) {
-      forms.prepareWrittenToken(s, src, texts.srcAt(i), form);
+    const TokenSeen token =
+        i - first < tokens.size() ? tokens[i - first] : TokenSeen();
+    if (token.kind == kWrittenToken) {
+      forms.prepareWrittenToken(s, texts.srcAt(i), token.size, form);
       formOf.push_back(forms.add(form));
       known.emplace_back(texts.srcAt(i), formOf.back());
-    } else if (token == kPlainToken
+    } else if (token.kind == kPlainToken
                    ? forms.preparePlainAt(s, texts.srcAt(i), form)
-                   : token == kUnknownToken &&
+                   : token.kind == kUnknownToken &&
                          texts.source(i) == StringSource::kJsonString &&
                          (forms.prepareAt(s, src, texts.srcAt(i), form) ||
                           forms.prepareWrittenAt(s, src, texts.srcAt(i),

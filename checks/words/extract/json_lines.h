@@ -23,17 +23,6 @@ namespace words {
 //          lineOf("\"\\u00e9\"", "é") == 0
 std::int64_t lineOf(std::string_view src, std::string_view s);
 
-// Sets the line of each string of `texts` from string `first` on to
-// lineOf(src, its value), in one pass over `src` however many strings there
-// are: the cost grows with the size of `src` plus the sizes of the distinct
-// strings, not with their product, and the memory with the number of
-// distinct strings. The strings may repeat; each gives the same line.
-// tokens[i - first], where there is one, says what is known of the token at
-// the srcAt of string i, which is then not compared with the string again
-// (below). REQUIRES: first <= texts.size(); each of `tokens` holds.
-void findLines(std::string_view src, FileTexts& texts, std::size_t first,
-               const std::vector<std::uint8_t>& tokens = {});
-
 // What findLines may be told of the token at a string's srcAt.
 // kPlainToken: the string was read from a plain token there: its bytes
 // between quotes, with no escape and no byte beyond ASCII or below the
@@ -45,6 +34,24 @@ inline constexpr std::uint8_t kUnknownToken = 0;
 inline constexpr std::uint8_t kPlainToken = 1;
 inline constexpr std::uint8_t kWrittenToken = 2;
 inline constexpr std::uint8_t kRewrittenToken = 3;
+
+// A string's token as findLines may be told of it: `kind` is one of the
+// above, and `size` the token's size, quotes included.
+struct TokenSeen {
+  std::size_t size = 0;
+  std::uint8_t kind = kUnknownToken;
+};
+
+// Sets the line of each string of `texts` from string `first` on to
+// lineOf(src, its value), in one pass over `src` however many strings there
+// are: the cost grows with the size of `src` plus the sizes of the distinct
+// strings, not with their product, and the memory with the number of
+// distinct strings. The strings may repeat; each gives the same line.
+// tokens[i - first], where there is one, says what is known of the token at
+// the srcAt of string i, which is then not compared with the string again.
+// REQUIRES: first <= texts.size(); each of `tokens` holds.
+void findLines(std::string_view src, FileTexts& texts, std::size_t first,
+               const std::vector<TokenSeen>& tokens = {});
 
 }  // namespace words
 

@@ -132,7 +132,7 @@ class Collector final : public JsonListener {
   // Appends the kept descriptions to `out`, decoded, in the order of the
   // file, and to `tokens` what findLines may know of each one's token.
   // REQUIRES: the reader read the whole file without a fault.
-  void emit(FileTexts& out, std::vector<std::uint8_t>& tokens);
+  void emit(FileTexts& out, std::vector<TokenSeen>& tokens);
 
  private:
   bool describedHere() const {
@@ -279,7 +279,7 @@ void Collector::addToIndex(Frame& f, std::size_t i) {
   f.index[at] = i - f.yieldsFrom;
 }
 
-void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& tokens) {
+void Collector::emit(FileTexts& out, std::vector<TokenSeen>& tokens) {
   tokens.reserve(found_.size());
   std::sort(dropped_.begin(), dropped_.end());
   std::size_t nextDrop = 0;
@@ -294,11 +294,12 @@ void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& tokens) {
     out.begin(0, StringSource::kJsonString, s.begin);
     if (s.plain) {
       out.tail().append(src_.substr(s.begin + 1, s.end - s.begin - 2));
-      tokens.push_back(kPlainToken);
+      tokens.push_back({s.end - s.begin, kPlainToken});
     } else {
-      tokens.push_back(appendWrittenToken(src_, s.begin, out.tail())
-                           ? kWrittenToken
-                           : kRewrittenToken);
+      tokens.push_back(
+          {s.end - s.begin, appendWrittenToken(src_, s.begin, out.tail())
+                                ? kWrittenToken
+                                : kRewrittenToken});
     }
   }
 }
@@ -308,7 +309,7 @@ void Collector::emit(FileTexts& out, std::vector<std::uint8_t>& tokens) {
 Error jsonStrings(std::string_view src, std::string_view /*rel*/,
                   FileTexts& out) {
   const std::size_t first = out.size();
-  std::vector<std::uint8_t> tokens;
+  std::vector<TokenSeen> tokens;
   {
     Collector collector(src);
     if (Error err = readJsonWith(src, collector)) return err;
