@@ -222,6 +222,15 @@ inline std::size_t sse2Count(std::string_view s, char c) {
   while (i < s.size()) {
     __m128i lanes = _mm_setzero_si128();
     int k = 0;
+    // Four blocks a step, then one.
+    for (; k < 252 && i + 64 <= s.size(); k += 4, i += 64) {
+      const __m128i n0 = _mm_cmpeq_epi8(load16(s.data() + i), needle);
+      const __m128i n1 = _mm_cmpeq_epi8(load16(s.data() + i + 16), needle);
+      const __m128i n2 = _mm_cmpeq_epi8(load16(s.data() + i + 32), needle);
+      const __m128i n3 = _mm_cmpeq_epi8(load16(s.data() + i + 48), needle);
+      lanes = _mm_sub_epi8(
+          lanes, _mm_add_epi8(_mm_add_epi8(n0, n1), _mm_add_epi8(n2, n3)));
+    }
     for (; k < 255 && i + 16 <= s.size(); ++k, i += 16) {
       lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load16(s.data() + i), needle));
     }

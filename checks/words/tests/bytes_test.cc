@@ -96,8 +96,8 @@ TEST(BytesTest, TheFirstStopIsFoundWhereverItStands) {
 
 TEST(BytesTest, CountsAndTheAsciiTestAgreeWithAByteByByteLook) {
   // Long enough for the counting lanes to be summed more than once.
-  for (const std::size_t size :
-       {0, 1, 7, 8, 15, 16, 17, 31, 33, 4079, 4080, 4081, 4095, 4096, 9000}) {
+  for (const std::size_t size : {0, 1, 7, 8, 15, 16, 17, 31, 33, 64, 100, 127,
+                                 4079, 4080, 4081, 4095, 4096, 9000}) {
     for (const std::size_t every : {1, 2, 5, 16}) {
       SCOPED_TRACE(std::to_string(size) + " " + std::to_string(every));
       std::string s(size, 'a');
