@@ -255,7 +255,14 @@ Error JsonCursor::readLiteral() {
   const char first = src_[pos_];
   const std::string_view word =
       first == 't' ? "true" : (first == 'f' ? "false" : "null");
-  if (src_.substr(pos_, word.size()) == word) {
+  // Most often the whole word stands there: compared in words of known
+  // size, with no call.
+  const auto standsHere = [&](std::string_view w) {
+    return src_.size() - pos_ >= w.size() &&
+           std::memcmp(src_.data() + pos_, w.data(), w.size()) == 0;
+  };
+  if (first == 'f' ? standsHere("false")
+                   : standsHere(first == 't' ? "true" : "null")) {
     pos_ += word.size();
     return {};
   }
