@@ -53,10 +53,6 @@ const RegexSubject& MatchWorker::subject() {
   return *subject_;
 }
 
-EntryFault MatchWorker::find(std::string_view s, std::vector<Match>& found) {
-  return search(s, found, false);
-}
-
 EntryFault MatchWorker::findEvery(std::string_view s,
                                   std::vector<Match>& found) {
   return search(s, found, true);
@@ -64,16 +60,22 @@ EntryFault MatchWorker::findEvery(std::string_view s,
 
 EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
                                bool every) {
-  // Most strings hold no key at all: without entries that run with no
-  // key, such a string is done with the prefilter's one look.
-  std::size_t from = 0;
+  // A string that holds no key is done with the prefilter's one look when
+  // no entry runs without a key.
   if (matcher_.unkeyed_.empty()) {
-    from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
     if (from >= s.size()) {
       found.clear();
       return {};
     }
+    return searchFrom(s, found, every, from);
   }
+  return searchFrom(s, found, every, s.size());
+}
+
+EntryFault MatchWorker::searchFrom(std::string_view s,
+                                   std::vector<Match>& found, bool every,
+                                   std::size_t from) {
   every_ = every;
   found_.clear();
   fault_ = {};

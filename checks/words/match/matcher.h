@@ -120,7 +120,18 @@ class MatchWorker {
   // first match, sorted by kind and entry. Returns the first entry whose
   // search could not be done (memory ran out), after which the string's
   // matches are not complete; none when all were.
-  EntryFault find(std::string_view s, std::vector<Match>& found);
+  EntryFault find(std::string_view s, std::vector<Match>& found) {
+    // NOTE: once for every string of a file. Most hold no key at all:
+    // without entries that run with no key, such a string is done with
+    // the prefilter's one look, here.
+    if (!matcher_.unkeyed_.empty()) return search(s, found, false);
+    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    if (from >= s.size()) {
+      found.clear();
+      return {};
+    }
+    return searchFrom(s, found, false, from);
+  }
 
   // Stores in `found` every match in `s`, as an editor shows each use: a
   // keyed entry at every place where its key stands and its match is
@@ -132,6 +143,11 @@ class MatchWorker {
  private:
   // find and findEvery; `every` says which.
   EntryFault search(std::string_view s, std::vector<Match>& found, bool every);
+  // search() from `from`, what the prefilter's firstKeyFrom gave, for a
+  // matcher without entries that run with no key; with such entries, they
+  // run first and `from` is found after them.
+  EntryFault searchFrom(std::string_view s, std::vector<Match>& found,
+                        bool every, std::size_t from);
   // Reads `s` through the prefilter from `from`, a character's start before
   // which no key ends or is begun, deciding each pending group where its
   // key ends; stops when every key has been decided.
