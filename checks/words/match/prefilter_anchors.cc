@@ -336,7 +336,7 @@ inline bool mayReadPast(const char* p) {
 // the rest in one step where it may be read past its end, else as
 // ssse3Sieve() from there.
 template <class PairAt>
-[[gnu::target("avx2")]] std::size_t avx2Sieve(
+[[gnu::target("avx2"), gnu::always_inline]] inline std::size_t avx2Sieve(
     std::string_view s, std::size_t from, const std::uint8_t* low0,
     const std::uint8_t* high0, const std::uint8_t* low1,
     const std::uint8_t* high1, std::uint8_t upper0, std::uint8_t upper1,
@@ -537,8 +537,11 @@ std::size_t PrefilterAnchors::ssse3Next(std::string_view s,
 #endif
 }
 
-std::size_t PrefilterAnchors::avx2Next(std::string_view s,
-                                       std::size_t from) const {
+#if defined(WORDS_PREFILTER_SSSE3)
+[[gnu::target("avx2")]]
+#endif
+std::size_t
+PrefilterAnchors::avx2Next(std::string_view s, std::size_t from) const {
 #if defined(WORDS_PREFILTER_SSSE3)
   return avx2Sieve(s, from, low_[0].data(), high_[0].data(), low_[1].data(),
                    high_[1].data(), upper_[0], upper_[1], endsKeys_,
