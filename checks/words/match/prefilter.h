@@ -153,9 +153,7 @@ class Prefilter {
   std::size_t memoryBytes() const;
 
  private:
-  // Returns the start of the character from which the automaton must read
-  // to find the keys that the anchor at `a` may stand for, at or after
-  // `from`.
+  // resumeAt(), inlined where a string is searched.
   std::size_t resumeHere(std::string_view s, std::size_t from,
                          std::size_t& nextLook, Pace& pace) const {
     return lookedAt(s, from, anchors_.next(s, from), nextLook, pace);
@@ -190,6 +188,9 @@ class Prefilter {
   static constexpr std::ptrdiff_t kLookCost = 16;
   static constexpr std::size_t kLooksJudged = 64;
   static constexpr std::size_t kQuietBytes = std::size_t{64} << 10;
+  // Returns the start of the character from which the automaton must read
+  // to find the keys that the anchor at `a` may stand for, at or after
+  // `from`.
   std::size_t backFrom(std::string_view s, std::size_t from,
                        std::size_t a) const;
   std::uint32_t stepSparse(std::uint32_t state, std::uint32_t c) const;

@@ -4,10 +4,11 @@
 // chosen to be rare in text, which a string holds as a pair of bytes (the
 // last byte of the one, the first of the other) whatever their case and
 // whichever of their folded forms it holds. The pairs are looked for
-// sixteen bytes a step where the processor can (nibble tables of eight
-// buckets of anchors, a sieve), and each place found is checked against a
-// table of every pair; elsewhere one pair of bytes at a time against that
-// table. Whether a key really stands near a place is left to the automaton.
+// sixteen or thirty-two bytes a step where the processor can (nibble tables
+// of eight buckets of anchors, a sieve), and each place found is checked
+// against a table of every pair; elsewhere one pair of bytes at a time
+// against that table. Whether a key really stands near a place is left to
+// the automaton.
 #ifndef WORDS_MATCH_PREFILTER_ANCHORS_H_
 #define WORDS_MATCH_PREFILTER_ANCHORS_H_
 

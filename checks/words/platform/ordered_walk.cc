@@ -68,7 +68,7 @@ void OrderedWalkCore::list(Node& dir) {
   }
   // NOTE: this runs for every entry of the tree, on whichever thread
   // lists, and the taker frees what it makes: each string and node is
-  // made once at its size, and an entry the walk passes by makes none.
+  // made once at its size, and an entry the walk passes by makes no node.
   dir.children.reserve(entries.size());
   for (const DirEntry& entry : entries) {
     std::string path;
