@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "lang/json/reader.h"
+#include "lang/json/cursor.h"
 #include "lang/json/writer.h"
 #include "platform/ascii.h"
 #include "platform/bytes.h"
@@ -169,28 +169,6 @@ std::string_view asciiWritten(char c) {
   return written[static_cast<unsigned char>(c) & 0x7F];
 }
 
-// What a one-letter escape stands for, or 0 for 'u' and any other letter.
-char escapedBy(char letter) {
-  switch (letter) {
-    case '"':
-    case '\\':
-    case '/':
-      return letter;
-    case 'b':
-      return '\b';
-    case 'f':
-      return '\f';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    default:
-      return 0;
-  }
-}
-
 // The four hex digits at src[at, at + 4), or a value above 0xFFFF when
 // they are not hex digits.
 char32_t hex4At(std::string_view src, std::size_t at) {
@@ -220,7 +198,7 @@ bool appendWrittenToken(std::string_view src, std::size_t begin,
     if (b == '"') return written;
     if (b == '\\' && src.size() - stop < 3) return false;  // nor so
     if (b == '\\' && src[stop + 1] != 'u') {
-      const char c = escapedBy(src[stop + 1]);
+      const char c = jsonEscapedBy(src[stop + 1]);
       written = written && asciiWritten(c) == src.substr(stop, 2);
       out += c;
       i = stop + 2;

@@ -189,38 +189,12 @@ Error JsonCursor::skipString(bool& plain) {
 Error JsonCursor::readEscape(std::string* out, std::size_t stringAt) {
   ++pos_;
   if (atEnd()) return endInside("the string", stringAt);
-  char one = 0;  // what an escape of one letter stands for
-  switch (src_[pos_]) {
-    case '"':
-    case '\\':
-    case '/':
-      one = src_[pos_];
-      break;
-    case 'b':
-      one = '\b';
-      break;
-    case 'f':
-      one = '\f';
-      break;
-    case 'n':
-      one = '\n';
-      break;
-    case 'r':
-      one = '\r';
-      break;
-    case 't':
-      one = '\t';
-      break;
-    case 'u':
-      break;
-    default:
-      return invalid("after a backslash in a string");
-  }
-  if (one != 0) {
+  if (const char one = jsonEscapedBy(src_[pos_]); one != 0) {
     if (out != nullptr) *out += one;
     ++pos_;
     return {};
   }
+  if (src_[pos_] != 'u') return invalid("after a backslash in a string");
   char32_t unit;
   if (!readHex4(pos_ + 1, unit)) {
     for (++pos_; !atEnd() && hexDigitValue(src_[pos_]) < 16;) ++pos_;

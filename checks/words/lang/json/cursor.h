@@ -17,6 +17,30 @@
 
 namespace words {
 
+// Returns what the JSON escape of one letter, backslash and `letter`,
+// stands for, or 0 for 'u' and any other letter.
+// Example: jsonEscapedBy('n') == '\n'; jsonEscapedBy('u') == 0
+constexpr char jsonEscapedBy(char letter) {
+  switch (letter) {
+    case '"':
+    case '\\':
+    case '/':
+      return letter;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
 class JsonCursor : public Cursor {
  public:
   explicit JsonCursor(std::string_view src) : Cursor(src) {}
