@@ -169,8 +169,8 @@ std::string_view asciiWritten(char c) {
   return written[static_cast<unsigned char>(c) & 0x7F];
 }
 
-// The four hex digits at src[at, at + 4), or a value above 0xFFFF when
-// they are not hex digits.
+// The value of the four hex digits at src[at, at + 4). REQUIRES: they are
+// hex digits, as in each \u escape of a token that the reader read.
 char32_t hex4At(std::string_view src, std::size_t at) {
   char32_t unit = 0;
   for (std::size_t k = at; k < at + 4; ++k) {

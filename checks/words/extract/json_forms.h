@@ -1,9 +1,9 @@
 // The encoded forms that the search for description lines looks for: the
 // distinct forms of a list of strings as the JSON writer writes them, and
-// an index of them by size and hash. A form is never
-// written out whole, so a string that the writer makes six times as long
-// costs no memory for it. How the source is searched for the forms is
-// json_lines.cc's; the extractor's index of member names uses the hash too.
+// an index of them by size and hash. A form is never written out whole, so
+// a string that the writer makes six times as long costs no memory for it. How
+// the source is searched for the forms is json_lines.cc's; the extractor's
+// index of member names uses the hash too.
 #ifndef WORDS_EXTRACT_JSON_FORMS_H_
 #define WORDS_EXTRACT_JSON_FORMS_H_
 
@@ -75,10 +75,10 @@ class Forms {
   // Returns the form of `s`, not yet among the forms and not hashed.
   // REQUIRES: `s` outlives this.
   Form prepare(std::string_view s);
-  // Prepares the form of `s` as prepare does, when `src`
-  // holds it at `at` written as it is (an ASCII string that the writer does
-  // not change, as a plain token is), so that it is read only there; else
-  // returns false. REQUIRES: `s` outlives this.
+  // Prepares the form of `s` as prepare does, when `src` holds it at `at`
+  // written as it is (an ASCII string that the writer does not change, as
+  // a plain token is), so that it is read only there; else returns false.
+  // REQUIRES: `s` outlives this.
   bool prepareAt(std::string_view s, std::string_view src, std::size_t at,
                  Form& form);
   // Prepares the form of `s` as prepareAt does, when `s` was read from a
