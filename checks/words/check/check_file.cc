@@ -139,14 +139,13 @@ void trimExcerpts(WorkerState& state) {
 }  // namespace
 
 void WorkerState::keepTexts() {
-  budget.unkeep(keptTextBytes);
-  keptTextBytes = 0;
   texts.clear();
   const std::size_t bytes = texts.capacityBytes();
-  if (bytes <= kKeptBytes) return;
-  if (budget.keep(bytes)) {
-    keptTextBytes = bytes;
-  } else {
+  if (bytes <= kKeptBytes) {
+    // Small: kept without counting.
+    budget.unkeep(keptTextBytes);
+    keptTextBytes = 0;
+  } else if (!keepCounted(keptTextBytes, bytes)) {
     texts.trim(kKeptBytes);
   }
 }

@@ -61,18 +61,22 @@ struct WorkerState {
   // so far, while the budget has room for it beside what the workers hold;
   // gives its memory back when not.
   void keepBuffer() {
-    budget.unkeep(keptBytes);
-    keptBytes = 0;
-    if (budget.keep(buffer.capacity())) {
-      keptBytes = buffer.capacity();
-    } else {
-      buffer.trim(0);
-    }
+    if (!keepCounted(keptBytes, buffer.capacity())) buffer.trim(0);
   }
   // Clears the strings for the next file and keeps their memory: within a
   // small size always, beyond it while the budget has room for it; gives
   // the rest back when not.
   void keepTexts();
+  // Counts `bytes` as kept in the budget in place of `kept`, what was
+  // counted for the same memory before, and sets `kept` to what is counted
+  // now. Returns false, counting nothing, when the budget has no room.
+  bool keepCounted(std::size_t& kept, std::size_t bytes) {
+    budget.unkeep(kept);
+    kept = 0;
+    if (!budget.keep(bytes)) return false;
+    kept = bytes;
+    return true;
+  }
   FileBuffer buffer;
   std::size_t keptBytes = 0;  // of the buffer, counted by the budget
   FileTexts texts;

@@ -53,26 +53,6 @@ const RegexSubject& MatchWorker::subject() {
   return *subject_;
 }
 
-EntryFault MatchWorker::findEvery(std::string_view s,
-                                  std::vector<Match>& found) {
-  return search(s, found, true);
-}
-
-EntryFault MatchWorker::search(std::string_view s, std::vector<Match>& found,
-                               bool every) {
-  // A string that holds no key is done with the prefilter's one look when
-  // no entry runs without a key.
-  if (matcher_.unkeyed_.empty()) {
-    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
-    if (from >= s.size()) {
-      found.clear();
-      return {};
-    }
-    return searchFrom(s, found, every, from);
-  }
-  return searchFrom(s, found, every, s.size());
-}
-
 EntryFault MatchWorker::searchFrom(std::string_view s,
                                    std::vector<Match>& found, bool every,
                                    std::size_t from) {

@@ -121,16 +121,7 @@ class MatchWorker {
   // search could not be done (memory ran out), after which the string's
   // matches are not complete; none when all were.
   EntryFault find(std::string_view s, std::vector<Match>& found) {
-    // NOTE: once for every string of a file. Most hold no key at all:
-    // without entries that run with no key, such a string is done with
-    // the prefilter's one look, here.
-    if (!matcher_.unkeyed_.empty()) return search(s, found, false);
-    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
-    if (from >= s.size()) {
-      found.clear();
-      return {};
-    }
-    return searchFrom(s, found, false, from);
+    return search(s, found, false);
   }
 
   // Stores in `found` every match in `s`, as an editor shows each use: a
@@ -138,11 +129,26 @@ class MatchWorker {
   // decided, an entry without a key at its first match only; sorted by
   // kind, entry and place. Errors as for find. Costs what find costs when
   // it reads the whole string, plus the matches.
-  EntryFault findEvery(std::string_view s, std::vector<Match>& found);
+  EntryFault findEvery(std::string_view s, std::vector<Match>& found) {
+    return search(s, found, true);
+  }
 
  private:
   // find and findEvery; `every` says which.
-  EntryFault search(std::string_view s, std::vector<Match>& found, bool every);
+  // NOTE: once for every string of a file, inlined there. Most hold no key
+  // at all: without entries that run with no key, such a string is done
+  // with the prefilter's one look, here.
+  EntryFault search(std::string_view s, std::vector<Match>& found, bool every) {
+    if (!matcher_.unkeyed_.empty()) {
+      return searchFrom(s, found, every, s.size());
+    }
+    const std::size_t from = matcher_.prefilter_.firstKeyFrom(s, pace_);
+    if (from >= s.size()) {
+      found.clear();
+      return {};
+    }
+    return searchFrom(s, found, every, from);
+  }
   // search() from `from`, what the prefilter's firstKeyFrom gave, for a
   // matcher without entries that run with no key; with such entries, they
   // run first and `from` is found after them.

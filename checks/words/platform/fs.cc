@@ -22,6 +22,23 @@
 
 namespace words {
 
+int openPlace(const FilePlace& place, int flags) {
+  if (place.root != nullptr) {
+    return openWaiting([&] {
+             const int fd = openBeneath(place.root->beneath(), place.rel, flags,
+                                        place.links);
+             return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting
+           }) -
+           1;
+  }
+  const std::string path(place.path);
+  return openWaiting([&] {
+           const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+           return fd >= 0 ? fd + 1 : 0;
+         }) -
+         1;
+}
+
 // A file open for reading, closed and its place in the budget of open
 // files given back when it is dropped.
 class ReadFd {
@@ -81,25 +98,6 @@ class ReadFd {
  private:
   static bool isReadable(const struct stat& info) {
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
-  }
-  // Opens `place` with `flags`, waiting for a descriptor when too many are
-  // open. Returns the descriptor, or -1 with errno set. REQUIRES: the caller
-  // holds an OpenFileSlot.
-  static int openPlace(const FilePlace& place, int flags) {
-    if (place.root != nullptr) {
-      return openWaiting([&] {
-               const int fd = openBeneath(place.root->beneath(), place.rel,
-                                          flags, place.links);
-               return fd >= 0 ? fd + 1 : 0;  // 0 for a failure, as openWaiting
-             }) -
-             1;
-    }
-    const std::string path(place.path);
-    return openWaiting([&] {
-             const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-             return fd >= 0 ? fd + 1 : 0;
-           }) -
-           1;
   }
   static Error notRegular(std::string_view path) {
     return osError("read", path, kNotRegularFile);

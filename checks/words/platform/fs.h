@@ -69,6 +69,11 @@ struct FilePlace {
   Links links = Links::kBeneath;
 };
 
+// Opens `place` with `flags`, as FilePlace says, waiting for a descriptor
+// when too many are open. Returns the descriptor, or -1 with errno set.
+// REQUIRES: the caller holds an OpenFileSlot (open_files.h).
+int openPlace(const FilePlace& place, int flags);
+
 // The bytes of one file, in a buffer that is reused from file to file: it
 // grows to the largest file read, and its bytes are never set but by a
 // read, so reusing it costs nothing once it has grown. Its bytes begin on a

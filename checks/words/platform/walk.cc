@@ -38,16 +38,7 @@ Result<std::vector<DirEntry>> listDirectory(const FilePlace& place) {
   const std::string_view path = place.path;
   const OpenFileSlot slot;
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
-  const int fd =
-      openWaiting([&] {
-        const int opened =
-            place.root != nullptr
-                ? openBeneath(place.root->beneath(), place.rel, kFlags,
-                              place.links)
-                : ::open(std::string(path).c_str(), kFlags | O_CLOEXEC);
-        return opened + 1;  // 0 for a failure, as openWaiting asks
-      }) -
-      1;
+  const int fd = openPlace(place, kFlags);
   if (fd < 0) return {{}, osError("open", path, errno)};
   // The entries are read with getdents64 into a buffer of our own rather
   // than through a DIR, which would examine the descriptor three more
