@@ -388,21 +388,13 @@ bool Forms::prepareAt(std::string_view s, std::string_view src, std::size_t at,
     return false;
   }
   if (src.compare(at + 1, s.size(), s) != 0) return false;
-  form = Form();
-  form.quoted = true;
-  form.text = s;
-  form.size = s.size() + 2;
-  form.token = at;
+  prepareWrittenToken(s, at, s.size() + 2, form);
   return true;
 }
 
 bool Forms::preparePlainAt(std::string_view s, std::size_t at, Form& form) {
   if (containsAnyOf<'<', '>', '&'>(s)) return false;
-  form = Form();
-  form.quoted = true;
-  form.text = s;
-  form.size = s.size() + 2;
-  form.token = at;
+  prepareWrittenToken(s, at, s.size() + 2, form);
   return true;
 }
 
@@ -465,11 +457,7 @@ bool Forms::readWrittenAt(std::string_view s, std::string_view src,
     i = stop + width;
   }
   if (to == src.size() || src[to] != '"') return false;
-  form = Form();
-  form.text = s;
-  form.size = to + 1 - at;
-  form.quoted = form.size == s.size() + 2;
-  form.token = at;
+  prepareWrittenToken(s, at, to + 1 - at, form);
   return true;
 }
 
