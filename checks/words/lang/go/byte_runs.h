@@ -124,16 +124,18 @@ inline BlockMasks tableMasks(const char* p) {
 }
 
 #if defined(__SSE2__)
+// The bytes of `x` from `low` to `high`, each as all ones.
+inline __m128i sse2Within(__m128i x, char low, char high) {
+  const __m128i shifted =
+      _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+  return _mm_cmplt_epi8(
+      shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
+}
+
 // The masks of the 64 bytes at `p`, sixteen at a time.
 inline BlockMasks sse2Masks(const char* p) {
   const auto is = [](__m128i v, char c) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
-  };
-  const auto within = [](__m128i x, char low, char high) {
-    const __m128i shifted =
-        _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
-    return _mm_cmplt_epi8(
-        shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
   };
   const auto bits = [](__m128i m) {
     return static_cast<std::uint64_t>(
@@ -150,14 +152,14 @@ inline BlockMasks sse2Masks(const char* p) {
     // everything beyond ASCII; then the ASCII bytes that are no plain code.
     const __m128i control =
         _mm_andnot_si128(space, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    __m128i stop = _mm_or_si128(control, within(v, '"', '$'));  // " # $
+    __m128i stop = _mm_or_si128(control, sse2Within(v, '"', '$'));  // " # $
     stop = _mm_or_si128(stop, _mm_or_si128(is(v, '\''), is(v, '+')));
     stop = _mm_or_si128(stop, _mm_or_si128(is(v, '/'), is(v, '\\')));
-    stop = _mm_or_si128(stop, within(v, '?', '@'));
+    stop = _mm_or_si128(stop, sse2Within(v, '?', '@'));
     stop = _mm_or_si128(stop, _mm_or_si128(is(v, '`'), is(v, '\x7F')));
-    const __m128i digits = within(v, '0', '9');
+    const __m128i digits = sse2Within(v, '0', '9');
     const __m128i names = _mm_or_si128(
-        _mm_or_si128(within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
+        _mm_or_si128(sse2Within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
                      digits),
         is(v, '_'));
     m.stop |= bits(stop) << (16 * k);
@@ -179,10 +181,7 @@ inline NumberMasks sse2NumberMasks(const char* p) {
           static_cast<unsigned>(_mm_movemask_epi8(b)));
     };
     const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    // a-f, the letters folded: from -128 up after the shift.
-    const __m128i letters = _mm_cmplt_epi8(
-        _mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-        _mm_set1_epi8(static_cast<char>(0x80 + 6)));
+    const __m128i letters = sse2Within(folded, 'a', 'f');  // and A-F
     m.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) << (16 * k);
     m.zero |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))) << (16 * k);
     m.hexLetter |= bits(letters) << (16 * k);
@@ -545,20 +544,14 @@ inline std::size_t takeGoHexEscapes(std::string_view s, std::size_t from,
   char bytes[256];
   std::size_t n = 0;
 #if defined(__SSE2__)
-  const auto within = [](__m128i x, char low, char high) {
-    const __m128i shifted =
-        _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
-    return _mm_cmplt_epi8(
-        shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
-  };
   while (s.size() - from >= 16) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
     // Each four bytes: a backslash and an x, then two hex digits.
     const __m128i marks = _mm_set1_epi32(0xFFFF);
-    const __m128i hex =
-        _mm_or_si128(within(v, '0', '9'),
-                     within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f'));
+    const __m128i hex = _mm_or_si128(
+        go_runs::sse2Within(v, '0', '9'),
+        go_runs::sse2Within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f'));
     const __m128i good = _mm_or_si128(
         _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi32(0x785C)), marks),
         _mm_andnot_si128(marks, hex));
