@@ -541,9 +541,9 @@ inline std::size_t takeGoHexEscapes(std::string_view s, std::size_t from,
   if (s.size() - from < 4 || s[from] != '\\' || s[from + 1] != 'x') {
     return from;
   }
+#if defined(__SSE2__)
   char bytes[256];
   std::size_t n = 0;
-#if defined(__SSE2__)
   while (s.size() - from >= 16) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
@@ -579,21 +579,18 @@ inline std::size_t takeGoHexEscapes(std::string_view s, std::size_t from,
     std::memcpy(bytes + n, &four, 4);
     n += escapes;
     from += 4 * escapes;
-    if (escapes < 4) break;
-  }
-#endif
-  while (s.size() - from >= 4 && s[from] == '\\' && s[from + 1] == 'x') {
-    const unsigned byte = hexPairValue(s.data() + from + 2);
-    if (byte > 0xFF) break;
-    if (n == sizeof bytes) {
+    if (escapes < 4) {
       out.append(bytes, n);
-      n = 0;
+      return from;  // the run ends in these sixteen bytes
     }
-    bytes[n++] = static_cast<char>(byte);
-    from += 4;
   }
   out.append(bytes, n);
-  return from;
+#endif
+  // The run's last escapes, in the last sixteen bytes of `s`, or all of it
+  // without SSE2.
+  const std::size_t end = goHexEscapesEnd(s, from);
+  appendGoHexEscapes(s.substr(from, end - from), out);
+  return end;
 }
 
 // Returns where the run of plain code (go_runs::kPlainClasses) at `from`
