@@ -233,11 +233,6 @@ std::size_t Prefilter::firstLook(std::size_t size, Pace& pace) {
   return first;
 }
 
-std::size_t Prefilter::resumeAt(std::string_view s, std::size_t from,
-                                std::size_t& nextLook, Pace& pace) const {
-  return resumeHere(s, from, nextLook, pace);
-}
-
 std::size_t Prefilter::backFrom(std::string_view s, std::size_t from,
                                 std::size_t a) const {
   // Back from the anchor over at most reach() bytes that are not white
@@ -301,7 +296,7 @@ std::size_t Prefilter::firstKeyAfter(std::string_view s,
         i = lookedAt(s, i, firstAnchor, nextLook, pace);
         firstAnchor = kNotLooked;
       } else {
-        i = resumeHere(s, i, nextLook, pace);
+        i = resumeAt(s, i, nextLook, pace);
       }
       if (i == s.size()) return i;
       from = i;

@@ -127,7 +127,9 @@ class Prefilter {
   // calls again. REQUIRES: `from` is a character's start (as decodeRune
   // reads `s` from its start), from <= s.size().
   std::size_t resumeAt(std::string_view s, std::size_t from,
-                       std::size_t& nextLook, Pace& pace) const;
+                       std::size_t& nextLook, Pace& pace) const {
+    return lookedAt(s, from, anchors_.next(s, from), nextLook, pace);
+  }
 
   // Returns the start of the character that ends right before `at`.
   // REQUIRES: `at` is a character's start, 0 < at <= s.size().
@@ -153,11 +155,6 @@ class Prefilter {
   std::size_t memoryBytes() const;
 
  private:
-  // resumeAt(), inlined where a string is searched.
-  std::size_t resumeHere(std::string_view s, std::size_t from,
-                         std::size_t& nextLook, Pace& pace) const {
-    return lookedAt(s, from, anchors_.next(s, from), nextLook, pace);
-  }
   // resumeAt() once its look has found `anchor` (or s.size()).
   std::size_t lookedAt(std::string_view s, std::size_t from, std::size_t anchor,
                        std::size_t& nextLook, Pace& pace) const {
