@@ -168,7 +168,7 @@ class Collector final : public JsonListener {
   std::string_view src_;
   std::vector<Frame> stack_;
   std::vector<Yield> yields_;      // of all open objects, innermost last
-  std::string names_;              // their names, back to back
+  std::string names_;              // their names not in src_, back to back
   std::string scratch_;            // the last name decoded
   std::vector<JsonString> found_;  // each description's token
   std::size_t kept_ = 0;           // how many of found_ are not dropped
@@ -232,14 +232,13 @@ void Collector::compact(Frame& f) {
   std::size_t kept = f.yieldsFrom;
   std::size_t nameAt = f.namesFrom;
   for (std::size_t i = f.yieldsFrom; i < yields_.size(); ++i) {
-    Yield y = yields_[i];
-    if (y.superseded) continue;
-    yields_[kept++] = y;
+    if (yields_[i].superseded) continue;
+    Yield& y = yields_[kept++] = yields_[i];
     if (y.nameInSource) continue;
     std::copy_n(names_.begin() + static_cast<std::ptrdiff_t>(y.nameAt),
                 y.nameSize,
                 names_.begin() + static_cast<std::ptrdiff_t>(nameAt));
-    yields_[kept - 1].nameAt = nameAt;
+    y.nameAt = nameAt;
     nameAt += y.nameSize;
   }
   yields_.resize(kept);
