@@ -203,7 +203,8 @@ GoToken GoScanner::scanStringOrAdd(bool& skipped) {
         moveTo(end + 1);
         return token(start, GoTokenKind::kString);
       }
-      next();
+      // The rest from the run's end on, where the plain bytes end.
+      moveTo(end);
       scanString(start);
       return token(start, GoTokenKind::kString);
     }
