@@ -5,9 +5,9 @@
 // time through kGoByteClasses. Plain code is classified in blocks of 64
 // bytes: 32 at a time with AVX2 where the processor has it (byte_runs.cc),
 // sixteen with SSE2 on other x86-64 machines and a byte at a time
-// elsewhere, with the same answer; the numbers in it are read where they
-// stand. Which classes a run may be of, and what stops it, are
-// byte_classes.h's.
+// elsewhere, with the same answer; most numbers in it are told by more
+// masks of their block, the rest read where they stand. Which classes a
+// run may be of, and what stops it, are byte_classes.h's.
 #ifndef WORDS_LANG_GO_BYTE_RUNS_H_
 #define WORDS_LANG_GO_BYTE_RUNS_H_
 
@@ -101,7 +101,7 @@ inline NumberMasks tableNumberMasks(const char* p) {
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (p[i] == '.') m.point |= bit;
     if (p[i] == '0') m.zero |= bit;
-    if (((p[i] | 0x20) >= 'a' && (p[i] | 0x20) <= 'f')) m.hexLetter |= bit;
+    if ((p[i] | 0x20) >= 'a' && (p[i] | 0x20) <= 'f') m.hexLetter |= bit;
     if ((p[i] | 0x20) == 'x') m.x |= bit;
   }
   return m;
@@ -132,14 +132,16 @@ inline __m128i sse2Within(__m128i x, char low, char high) {
       shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
 }
 
+// The top bits of the bytes of `m`, the first byte's lowest.
+inline std::uint64_t sse2Bits(__m128i m) {
+  return static_cast<std::uint64_t>(
+      static_cast<unsigned>(_mm_movemask_epi8(m)));
+}
+
 // The masks of the 64 bytes at `p`, sixteen at a time.
 inline BlockMasks sse2Masks(const char* p) {
   const auto is = [](__m128i v, char c) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
-  };
-  const auto bits = [](__m128i m) {
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(m)));
   };
   BlockMasks m;
   for (unsigned k = 0; k < 4; ++k) {
@@ -162,30 +164,27 @@ inline BlockMasks sse2Masks(const char* p) {
         _mm_or_si128(sse2Within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
                      digits),
         is(v, '_'));
-    m.stop |= bits(stop) << (16 * k);
-    m.digit |= bits(digits) << (16 * k);
-    m.name |= bits(names) << (16 * k);
-    m.lineFeed |= bits(lineFeeds) << (16 * k);
-    m.control |= bits(control) << (16 * k);
+    m.stop |= sse2Bits(stop) << (16 * k);
+    m.digit |= sse2Bits(digits) << (16 * k);
+    m.name |= sse2Bits(names) << (16 * k);
+    m.lineFeed |= sse2Bits(lineFeeds) << (16 * k);
+    m.control |= sse2Bits(control) << (16 * k);
   }
   return m;
 }
+
 // The number masks of the 64 bytes at `p`, sixteen at a time.
 inline NumberMasks sse2NumberMasks(const char* p) {
   NumberMasks m;
   for (unsigned k = 0; k < 4; ++k) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = [](__m128i b) {
-      return static_cast<std::uint64_t>(
-          static_cast<unsigned>(_mm_movemask_epi8(b)));
-    };
     const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
     const __m128i letters = sse2Within(folded, 'a', 'f');  // and A-F
-    m.point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) << (16 * k);
-    m.zero |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))) << (16 * k);
-    m.hexLetter |= bits(letters) << (16 * k);
-    m.x |= bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x'))) << (16 * k);
+    m.point |= sse2Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) << (16 * k);
+    m.zero |= sse2Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))) << (16 * k);
+    m.hexLetter |= sse2Bits(letters) << (16 * k);
+    m.x |= sse2Bits(_mm_cmpeq_epi8(folded, _mm_set1_epi8('x'))) << (16 * k);
   }
   return m;
 }
